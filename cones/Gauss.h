@@ -1,0 +1,13 @@
+// Module Gauss: fraction-free integer Gauss-Jordan elimination.
+#pragma once
+
+#include <cstdint>
+
+#include "containers/strcts.h"
+
+// Reorders the rows of A so that the first R are independent; F := the R rays
+// of the simplicial cone they cut out, Q := F * A^T, E := an integer basis of
+// the null space of A. Returns 1 (full column rank), 2 (rank below N) or -2
+// (an initial resize failed).
+[[nodiscard]] std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
+                                          std::int32_t& Det);

@@ -1,0 +1,24 @@
+// Module motzkin: the double description method.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "containers/strcts.h"
+
+// Progress procedure: a text and a number.
+using TShowState = void (*)(const std::string& S, std::int32_t A);
+void NoState(const std::string& S, std::int32_t A);  // does nothing
+void State(const std::string& S, std::int32_t A);    // writes S, A and a line end to stdout
+extern TShowState ShowState;                          // initially NoState
+
+// Skeleton of the cone {x : A x >= 0}: F := extreme rays, Q := incidence
+// (Q[i, j] = a_j . F_i), E := lineality basis. A is reordered and loses
+// redundant rows. Modification 0: rows in order; 1: fewest pairs first.
+// Returns 1, 2, -2 or -3.
+[[nodiscard]] std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
+                                std::uint8_t Modification);
+
+// True when Vector . r >= 0 for every row r of Cone and Vector . b = 0 for
+// every row b of Equalities (D = columns of Cone). Vector is indexed from 0.
+bool VectorInCone(const std::int32_t* Vector, PLongMatrix Cone, PLongMatrix Equalities);

@@ -1,0 +1,133 @@
+#include "platform/RunError.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/TextFile.h"
+
+namespace {
+std::vector<void (*)()>& Hooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+bool g_exiting = false;
+
+[[noreturn]] void Finish(int code, const std::string& line) {
+  if (!g_exiting) {
+    g_exiting = true;
+    auto& hooks = Hooks();
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+    TText::CloseAllForExit();
+  }
+  if (!line.empty()) {
+    std::fputs(line.c_str(), stderr);
+    std::fputc('\n', stderr);
+  }
+  std::fflush(stderr);
+  std::_Exit(code);
+}
+}  // namespace
+
+const char* RunErrorText(int code) {
+  switch (code) {
+    case rt::kFileNotFound: return "file not found";
+    case rt::kPathNotFound: return "path not found";
+    case rt::kAccessDenied: return "file access denied";
+    case rt::kReadError: return "disk read error";
+    case rt::kWriteError: return "disk write error";
+    case rt::kFileNotOpen: return "file not open";
+    case rt::kInvalidNumber: return "invalid numeric format";
+    case rt::kDivisionByZero: return "division by zero";
+    case rt::kRangeCheck: return "range check error";
+    case rt::kHeapExhausted: return "heap overflow error";
+    case rt::kNullObject: return "object not initialized";
+    case rt::kOverflow: return "arithmetic overflow";
+    case rt::kUserAbort: return "stopped by the user";
+    default: return "run-time error";
+  }
+}
+
+void RunError(int code) { RunError(code, std::string()); }
+
+void RunError(int code, const std::string& detail) {
+  std::string line = "Runtime error " + std::to_string(code) + ": " + RunErrorText(code);
+  if (!detail.empty()) line += ": " + detail;
+  Finish(code, line);
+}
+
+void Halt(int code, const std::string& message) { Finish(code, message); }
+
+void AtRunErrorExit(void (*hook)()) { Hooks().push_back(hook); }
+
+int IoErrorCode(int err) {
+  switch (err) {
+    case ENOENT: return rt::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return rt::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return rt::kAccessDenied;
+    case EBADF: return rt::kFileNotOpen;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+    case EPIPE: return rt::kWriteError;
+    default: return rt::kReadError;
+  }
+}
+
+std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) RunError(rt::kOverflow);
+  return r;
+}
+std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_sub_overflow(a, b, &r)) RunError(rt::kOverflow);
+  return r;
+}
+std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) RunError(rt::kOverflow);
+  return r;
+}
+std::int32_t CheckedNeg(std::int32_t a) {
+  if (a == INT32_MIN) RunError(rt::kOverflow);
+  return -a;
+}
+std::int32_t CheckedAbs(std::int32_t a) {
+  if (a == INT32_MIN) RunError(rt::kOverflow);
+  return a < 0 ? -a : a;
+}
+std::int32_t CheckedDiv(std::int32_t a, std::int32_t b) {
+  if (b == 0) RunError(rt::kDivisionByZero);
+  if (a == INT32_MIN && b == -1) RunError(rt::kOverflow);
+  return a / b;
+}
+std::int32_t CheckedMod(std::int32_t a, std::int32_t b) {
+  if (b == 0) RunError(rt::kDivisionByZero);
+  if (b == -1) return 0;
+  return a % b;
+}
+std::int16_t CheckRange16(std::int64_t v) {
+  if (v < INT16_MIN || v > INT16_MAX) RunError(rt::kRangeCheck);
+  return static_cast<std::int16_t>(v);
+}
+std::uint16_t CheckRangeU16(std::int64_t v) {
+  if (v < 0 || v > UINT16_MAX) RunError(rt::kRangeCheck);
+  return static_cast<std::uint16_t>(v);
+}
+std::uint8_t CheckRangeU8(std::int64_t v) {
+  if (v < 0 || v > UINT8_MAX) RunError(rt::kRangeCheck);
+  return static_cast<std::uint8_t>(v);
+}
+std::int32_t CheckRange32(std::int64_t v) {
+  if (v < INT32_MIN || v > INT32_MAX) RunError(rt::kOverflow);
+  return static_cast<std::int32_t>(v);
+}

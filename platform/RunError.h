@@ -1,0 +1,66 @@
+// Run-time errors and checked 32-bit arithmetic.
+//
+// A violated check ends the program at once: RunError flushes and closes every
+// open output text file, prints one line to standard error and exits with the
+// code as the exit status. Nothing else in the code base calls exit or abort.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rt {
+enum Code : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kAccessDenied = 5,
+  kReadError = 100,
+  kWriteError = 101,
+  kFileNotOpen = 103,
+  kInvalidNumber = 106,
+  kDivisionByZero = 200,
+  kRangeCheck = 201,
+  kHeapExhausted = 203,
+  kNullObject = 210,
+  kOverflow = 215,
+  kUserAbort = 255,  // window closed, Ctrl-C, or a wait that can never end
+};
+}  // namespace rt
+
+// The standard text of a code, e.g. "arithmetic overflow".
+const char* RunErrorText(int code);
+
+// Stops the program: flushes and closes the registered output files, writes
+// "Runtime error <code>: <text>" (and ": <detail>" when given) to standard
+// error, exits with <code>.
+[[noreturn]] void RunError(int code);
+[[noreturn]] void RunError(int code, const std::string& detail);
+
+// Ends the program with a status that is not a run-time error (255 when the
+// user closes the window, 1 when graphics cannot start): files are flushed and
+// closed first; <message>, when not empty, is written as one line to stderr.
+[[noreturn]] void Halt(int code, const std::string& message);
+
+// The nearest run-time error code for a failed file operation's errno.
+int IoErrorCode(int err);
+
+// Hooks run by RunError/Halt before the files are closed (terminal restore,
+// window teardown). Registered once; run in reverse order of registration.
+void AtRunErrorExit(void (*hook)());
+
+// Checked 32-bit arithmetic: exact checks built on the overflow builtins.
+// Overflow stops with 215, division by zero with 200.
+std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
+std::int32_t CheckedSub(std::int32_t a, std::int32_t b);
+std::int32_t CheckedMul(std::int32_t a, std::int32_t b);
+std::int32_t CheckedNeg(std::int32_t a);
+std::int32_t CheckedAbs(std::int32_t a);
+// Truncating division; INT32_MIN / -1 overflows (215).
+std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);
+// Remainder of truncating division; x mod 0 stops with 200. INT32_MIN mod -1 is 0.
+std::int32_t CheckedMod(std::int32_t a, std::int32_t b);
+
+// Range checks: a value outside the target range stops with 201.
+std::int16_t CheckRange16(std::int64_t v);
+std::uint16_t CheckRangeU16(std::int64_t v);
+std::uint8_t CheckRangeU8(std::int64_t v);
+std::int32_t CheckRange32(std::int64_t v);  // 215 (arithmetic overflow) outside int32

@@ -1,0 +1,344 @@
+#include "platform/TextFile.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+
+#include "platform/RunError.h"
+
+namespace {
+TText* g_open_files = nullptr;  // head of the list of open output files
+constexpr std::size_t kBufferSize = 4096;
+}  // namespace
+
+TText::TText() = default;
+
+TText::~TText() {
+  if (fd_ >= 0) {
+    int err = 0;
+    FlushBuffer(err);
+    if (owns_fd_) ::close(fd_);
+    fd_ = -1;
+    Unregister();
+  }
+}
+
+void TText::Register() {
+  next_ = g_open_files;
+  prev_ = nullptr;
+  if (g_open_files) g_open_files->prev_ = this;
+  g_open_files = this;
+}
+
+void TText::Unregister() {
+  if (prev_) prev_->next_ = next_;
+  else if (g_open_files == this) g_open_files = next_;
+  if (next_) next_->prev_ = prev_;
+  prev_ = next_ = nullptr;
+}
+
+int TText::Rewrite(const std::string& path) {
+  if (fd_ >= 0) Close();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return IoErrorCode(errno);
+  fd_ = fd;
+  owns_fd_ = true;
+  pending_ = 0;
+  buf_.clear();
+  Register();
+  return 0;
+}
+
+void TText::AssignStdout() {
+  if (fd_ >= 0) Close();
+  fd_ = STDOUT_FILENO;
+  owns_fd_ = false;
+  pending_ = 0;
+  buf_.clear();
+  Register();
+}
+
+bool TText::FlushBuffer(int& err) {
+  std::size_t done = 0;
+  while (done < buf_.size()) {
+    ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      buf_.clear();
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buf_.clear();
+  return true;
+}
+
+void TText::Fail(int err) {
+  int code = IoErrorCode(err);
+  if (code == rt::kReadError || code == rt::kFileNotFound) code = rt::kWriteError;
+  RunError(code);
+}
+
+void TText::Write(std::string_view bytes) {
+  if (fd_ < 0) RunError(rt::kFileNotOpen);
+  buf_.append(bytes);
+  if (buf_.size() >= kBufferSize) {
+    int err = 0;
+    if (!FlushBuffer(err)) Fail(err);
+  }
+}
+
+void TText::WriteLn(std::string_view bytes) {
+  Write(bytes);
+  Write("\r\n");
+}
+
+void TText::TryWrite(std::string_view bytes) {
+  if (fd_ < 0) {
+    if (pending_ == 0) pending_ = rt::kFileNotOpen;
+    return;
+  }
+  buf_.append(bytes);
+  if (buf_.size() >= kBufferSize) {
+    int err = 0;
+    if (!FlushBuffer(err) && pending_ == 0) pending_ = rt::kWriteError;
+  }
+}
+
+void TText::TryWriteLn(std::string_view bytes) {
+  TryWrite(bytes);
+  TryWrite("\r\n");
+}
+
+int TText::IOResult() {
+  if (fd_ >= 0) {
+    int err = 0;
+    if (!FlushBuffer(err) && pending_ == 0) pending_ = rt::kWriteError;
+  }
+  int r = pending_;
+  pending_ = 0;
+  return r;
+}
+
+void TText::Flush() {
+  if (fd_ < 0) RunError(rt::kFileNotOpen);
+  int err = 0;
+  if (!FlushBuffer(err)) Fail(err);
+}
+
+void TText::Close() {
+  if (fd_ < 0) return;
+  int err = 0;
+  bool ok = FlushBuffer(err);
+  if (owns_fd_ && ::close(fd_) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  fd_ = -1;
+  Unregister();
+  if (!ok) Fail(err);
+}
+
+void TText::CloseAllForExit() {
+  while (g_open_files) {
+    TText* f = g_open_files;
+    int err = 0;
+    f->FlushBuffer(err);
+    if (f->owns_fd_) ::close(f->fd_);
+    f->fd_ = -1;
+    f->Unregister();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+class FileSource : public TByteSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  ~FileSource() override { ::close(fd_); }
+  int Peek() override {
+    if (pos_ == len_ && !Fill()) return -1;
+    return buf_[pos_];
+  }
+  int Get() override {
+    if (pos_ == len_ && !Fill()) return -1;
+    return buf_[pos_++];
+  }
+  int Error() const override { return err_; }
+
+ private:
+  bool Fill() {
+    if (eof_) return false;
+    for (;;) {
+      ssize_t n = ::read(fd_, buf_, sizeof buf_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) err_ = errno;
+        eof_ = true;
+        return false;
+      }
+      pos_ = 0;
+      len_ = static_cast<std::size_t>(n);
+      return true;
+    }
+  }
+  int fd_;
+  unsigned char buf_[8192];
+  std::size_t pos_ = 0, len_ = 0;
+  bool eof_ = false;
+  int err_ = 0;
+};
+
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+// A token ends at a blank or a control character.
+bool EndsToken(int c) { return c < 0 || c <= ' ' || c == 0x7f; }
+}  // namespace
+
+TTextIn::~TTextIn() { delete owned_; }
+
+int TTextIn::OpenFile(const std::string& path, TTextIn*& out) {
+  out = nullptr;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return IoErrorCode(errno);
+  // Opening a directory succeeds; reading it fails. Report it as access denied.
+  char probe;
+  if (::pread(fd, &probe, 0, 0) < 0 && errno == EISDIR) {
+    ::close(fd);
+    return rt::kAccessDenied;
+  }
+  auto* src = new FileSource(fd);
+  out = new TTextIn(*src);
+  out->owned_ = src;
+  return 0;
+}
+
+int TTextIn::PeekNonSpace() {
+  int c = src_->Peek();
+  while (c >= 0 && IsSpace(c)) {
+    src_->Get();
+    c = src_->Peek();
+  }
+  return c;
+}
+
+int TTextIn::ReadLong(std::int32_t& v) {
+  v = 0;
+  int c = PeekNonSpace();
+  if (c < 0) return src_->Error() ? rt::kReadError : 0;
+  bool bad = false;
+  bool neg = false;
+  bool digits = false;
+  std::int64_t value = 0;
+  bool first = true;
+  while (!EndsToken(c)) {
+    src_->Get();
+    if (first && (c == '+' || c == '-')) {
+      neg = c == '-';
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+      if (value <= 0x100000000LL) value = value * 10 + (c - '0');
+    } else {
+      bad = true;
+    }
+    first = false;
+    c = src_->Peek();
+  }
+  if (src_->Error()) return rt::kReadError;
+  if (bad || !digits) return rt::kInvalidNumber;
+  if (neg) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return rt::kInvalidNumber;
+  v = static_cast<std::int32_t>(value);
+  return 0;
+}
+
+void TTextIn::SkipLine() {
+  for (;;) {
+    int c = src_->Get();
+    if (c < 0 || c == '\n') return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Shared standard input
+
+namespace {
+class StdinSource : public TByteSource {
+ public:
+  int Peek() override {
+    if (buf_.empty() && !FillBlocking()) return -1;
+    return buf_.front();
+  }
+  int Get() override {
+    if (buf_.empty() && !FillBlocking()) return -1;
+    int c = buf_.front();
+    buf_.pop_front();
+    return c;
+  }
+  int Error() const override { return err_; }
+
+  bool FillBlocking() {
+    if (eof_) return false;
+    unsigned char tmp[4096];
+    for (;;) {
+      ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        ::poll(&p, 1, -1);
+        continue;
+      }
+      if (n <= 0) {
+        if (n < 0) err_ = errno;
+        eof_ = true;
+        return false;
+      }
+      buf_.insert(buf_.end(), tmp, tmp + n);
+      return true;
+    }
+  }
+  bool Pump() {
+    while (!eof_) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      int r = ::poll(&p, 1, 0);
+      if (r <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) break;
+      if (!FillBlocking()) break;
+    }
+    return !eof_;
+  }
+  std::deque<unsigned char> buf_;
+  bool eof_ = false;
+  int err_ = 0;
+};
+
+StdinSource& Stdin() {
+  static StdinSource s;
+  return s;
+}
+}  // namespace
+
+namespace StdinBuffer {
+TByteSource& Source() { return Stdin(); }
+bool ByteReady() {
+  StdinSource& s = Stdin();
+  if (!s.buf_.empty()) return true;
+  s.Pump();
+  return !s.buf_.empty();
+}
+bool AtEnd() {
+  StdinSource& s = Stdin();
+  if (!s.buf_.empty()) return false;
+  s.Pump();
+  return s.buf_.empty() && s.eof_;
+}
+bool PumpNonBlocking() { return Stdin().Pump(); }
+void InjectForTest(std::string_view bytes) {
+  Stdin().buf_.insert(Stdin().buf_.end(), bytes.begin(), bytes.end());
+}
+}  // namespace StdinBuffer

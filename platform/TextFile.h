@@ -1,0 +1,113 @@
+// Text files of the platform: output files whose lines end with CR LF and that
+// register themselves while open (so a run-time error can flush and close
+// them), and a reader of integer tokens over a file or the shared standard
+// input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// An output text file. Not copyable; closes itself when destroyed.
+class TText {
+ public:
+  TText();
+  ~TText();
+  TText(const TText&) = delete;
+  TText& operator=(const TText&) = delete;
+
+  // Creates or truncates <path> for writing. Returns 0, or the run-time I/O
+  // error code of the failure (2, 3, 5, ...); the file is then not open.
+  [[nodiscard]] int Rewrite(const std::string& path);
+  // Makes this object write to standard output (Close flushes, never closes fd 1).
+  void AssignStdout();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Writes bytes as they are. An output error stops the program with the I/O
+  // run-time error (101 for a full device); writing to a closed file with 103.
+  void Write(std::string_view bytes);
+  // Writes bytes followed by the line end CR LF.
+  void WriteLn(std::string_view bytes = {});
+
+  // The same without stopping: an error is kept as the pending I/O result.
+  void TryWrite(std::string_view bytes);
+  void TryWriteLn(std::string_view bytes = {});
+  // Flushes without stopping and returns, then clears, the pending I/O error
+  // code (0 when none).
+  [[nodiscard]] int IOResult();
+
+  // Writes out the buffer; an error stops the program (101 ...).
+  void Flush();
+  // Flushes and closes; an error stops the program. Closing a closed file does nothing.
+  void Close();
+
+  // Used by RunError/Halt: flushes every open file, ignoring errors, and closes it.
+  static void CloseAllForExit();
+
+ private:
+  bool FlushBuffer(int& err);
+  void Fail(int err);
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  int pending_ = 0;
+  std::string buf_;
+  TText* prev_ = nullptr;
+  TText* next_ = nullptr;
+  void Register();
+  void Unregister();
+};
+using PText = TText*;
+
+// Where a TTextIn reads its bytes from.
+class TByteSource {
+ public:
+  virtual ~TByteSource() = default;
+  // The next byte without consuming it, or -1 at the end of the data.
+  virtual int Peek() = 0;
+  // The next byte, consumed, or -1 at the end of the data.
+  virtual int Get() = 0;
+  // The errno of a failed read, or 0.
+  virtual int Error() const { return 0; }
+};
+
+// A reader of integers as text tokens: white space (blank, tab, CR, LF, FF,
+// VT) before a number is skipped; a number is an optional sign and decimal
+// digits and ends at the next blank or control character; at the end of the
+// data a missing number reads as 0.
+class TTextIn {
+ public:
+  explicit TTextIn(TByteSource& src) : src_(&src) {}
+  TTextIn(const TTextIn&) = delete;
+  TTextIn& operator=(const TTextIn&) = delete;
+  ~TTextIn();
+
+  // Opens a file for reading; returns 0 or the run-time I/O error code.
+  [[nodiscard]] static int OpenFile(const std::string& path, TTextIn*& out);
+
+  // Reads one integer. Returns 0 (v set; v = 0 at the end of the data),
+  // 106 for a token that is not a 32-bit integer (v = 0), or 100 for a read error.
+  [[nodiscard]] int ReadLong(std::int32_t& v);
+  // Skips white space and returns the next byte without consuming it, -1 at the end.
+  int PeekNonSpace();
+  // Discards the rest of the current line, its line end included.
+  void SkipLine();
+
+ private:
+  TByteSource* src_;
+  TByteSource* owned_ = nullptr;
+};
+
+// Standard input, buffered once for the whole program: the console dialogue
+// and the key reader consume the same bytes, so nothing typed ahead is lost.
+namespace StdinBuffer {
+// The shared source over standard input (blocking reads).
+TByteSource& Source();
+// True when a byte is buffered or can be read at once without blocking.
+bool ByteReady();
+// True once standard input has ended and every buffered byte is consumed.
+bool AtEnd();
+// Reads what standard input holds now without blocking; returns false at end of input.
+bool PumpNonBlocking();
+// Pushes bytes as if they had arrived on standard input (tests).
+void InjectForTest(std::string_view bytes);
+}  // namespace StdinBuffer

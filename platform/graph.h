@@ -1,0 +1,79 @@
+// BGI-style graphics library of the platform: a 640 x 480 surface with the
+// 16-colour palette that we draw into ourselves (tests read its pixels without
+// any video driver), shown in a resizable SDL2 window scaled with a fixed
+// logical size. Coordinates are pixels, row 0 at the top.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Error codes of GraphResult (BGI numbering).
+enum : int {
+  grOk = 0,
+  grNoInitGraph = -1,
+  grNotDetected = -2,
+  grFileNotFound = -3,
+  grInvalidDriver = -4,
+  grNoLoadMem = -5,
+  grError = -11,
+  grFontNotFound = -8,
+  grInvalidFont = -13,
+};
+enum : int { Detect = 0 };
+enum : int { SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4 };
+enum : int { NormWidth = 1, ThickWidth = 3 };
+enum : int { EmptyFill = 0, SolidFill = 1 };
+enum : int { LeftText = 0, CenterText = 1, RightText = 2 };
+enum : int { BottomText = 0, TopText = 2 };
+enum : int { DefaultFont = 0, TriplexFont = 1, SmallFont = 2, SansSerifFont = 3, GothicFont = 4,
+             SimplexFont = 6 };
+enum : int { HorizDir = 0, VertDir = 1 };
+
+struct PointType { int x, y; };
+struct LineSettingsType { int linestyle; unsigned upattern; int thickness; };
+struct FillSettingsType { int pattern; int color; };
+struct TextSettingsType { int font; int direction; int charsize; int horiz; int vert; };
+
+// Opens the window (driver Detect). On a real display (X11 or Wayland) the
+// window is shown; under SDL_VIDEODRIVER=dummy it opens unseen; where no video
+// driver can start, GraphResult reports grNotDetected. The driver path is where
+// stroked-font files are looked for ("" = the system's hershey-fonts folder).
+void InitGraph(int& GraphDriver, int& GraphMode, const std::string& PathToDriver);
+int GraphResult();  // the last error code, reset to grOk by the call
+std::string GraphErrorMsg(int ErrorCode);
+int GetMaxX();  // 639
+int GetMaxY();  // 479
+void CloseGraph();
+bool GraphIsOpen();
+
+void ClearDevice();
+void SetViewPort(int x1, int y1, int x2, int y2, bool Clip);
+void ClearViewPort();
+void SetBkColor(int Color);
+void SetColor(int Color);
+int GetColor();
+void SetLineStyle(int LineStyle, unsigned Pattern, int Thickness);
+void GetLineSettings(LineSettingsType& L);
+void SetFillStyle(int Pattern, int Color);
+void GetFillSettings(FillSettingsType& F);
+void SetTextJustify(int Horiz, int Vert);
+void SetTextStyle(int Font, int Direction, int CharSize);
+void GetTextSettings(TextSettingsType& T);
+void OutTextXY(int x, int y, const std::string& Text);  // bytes; 0xF3 is drawn as <=
+void MoveTo(int x, int y);
+void LineTo(int x, int y);
+void Line(int x1, int y1, int x2, int y2);
+int GetX();
+int GetY();
+void Circle(int x, int y, int Radius);
+void FillEllipse(int x, int y, int XRadius, int YRadius);
+void FillPoly(int NumPoints, const PointType* Points);
+int GetPixel(int x, int y);  // palette index at a screen pixel (0 outside the screen)
+
+// Beyond BGI: the window.
+// Sets the title of the window (the program's name); call before InitGraph.
+void SetWindowTitle(const std::string& Title);
+// Shows the surface in the window if it changed since it was last shown.
+void PresentSurface();
+// Writes the surface as a PNG file; returns false on failure.
+bool SaveSurfacePng(const std::string& Path);

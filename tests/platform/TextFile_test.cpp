@@ -1,0 +1,126 @@
+#include "platform/TextFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/RunError.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string TempPath(const char* name) {
+  return testing::TempDir() + name + std::to_string(::getpid());
+}
+
+class StringSource : public TByteSource {
+ public:
+  explicit StringSource(std::string s) : s_(std::move(s)) {}
+  int Peek() override { return pos_ < s_.size() ? static_cast<unsigned char>(s_[pos_]) : -1; }
+  int Get() override { return pos_ < s_.size() ? static_cast<unsigned char>(s_[pos_++]) : -1; }
+
+ private:
+  std::string s_;
+  std::size_t pos_ = 0;
+};
+
+TEST(TText, LinesEndWithCrLf) {
+  std::string path = TempPath("crlf");
+  {
+    TText f;
+    ASSERT_EQ(f.Rewrite(path), 0);
+    f.WriteLn("a");
+    f.Write("b");
+    f.WriteLn();
+    f.Close();
+  }
+  EXPECT_EQ(ReadAll(path), "a\r\nb\r\n");
+}
+
+TEST(TText, OpenErrorsMapToIoCodes) {
+  TText f;
+  EXPECT_EQ(f.Rewrite("/nonexistent-dir/x/y"), rt::kFileNotFound);
+  EXPECT_EQ(f.Rewrite("/etc/passwd/x"), rt::kPathNotFound);
+  EXPECT_FALSE(f.IsOpen());
+}
+
+TEST(TTextDeathTest, RunErrorFlushesOpenFiles) {
+  std::string path = TempPath("flush");
+  EXPECT_EXIT(
+      {
+        TText f;
+        if (f.Rewrite(path) != 0) std::_Exit(9);
+        f.WriteLn("kept");
+        RunError(215);
+      },
+      testing::ExitedWithCode(215), "Runtime error 215: arithmetic overflow");
+  EXPECT_EQ(ReadAll(path), "kept\r\n");
+}
+
+TEST(TTextDeathTest, FullDeviceIsAWriteError) {
+  EXPECT_EXIT(
+      {
+        TText f;
+        if (f.Rewrite("/dev/full") != 0) std::_Exit(9);
+        f.WriteLn("x");
+        f.Close();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(101), "Runtime error 101");
+}
+
+TEST(TText, TryWriteKeepsThePendingError) {
+  TText f;
+  ASSERT_EQ(f.Rewrite("/dev/full"), 0);
+  f.TryWriteLn("x");
+  EXPECT_EQ(f.IOResult(), rt::kWriteError);
+  EXPECT_EQ(f.IOResult(), 0);
+}
+
+TEST(TTextIn, ReadsIntegerTokens) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<int, std::int32_t>> reads;  // (status, value)
+  } cases[] = {
+      {"  12\t-3\r\n+4", {{0, 12}, {0, -3}, {0, 4}, {0, 0}}},
+      {"2147483647 -2147483648", {{0, 2147483647}, {0, INT32_MIN}}},
+      {"2147483648", {{106, 0}}},
+      {"5, 7", {{106, 0}, {0, 7}}},
+      {"1.5", {{106, 0}}},
+      {"-", {{106, 0}}},
+      {"", {{0, 0}, {0, 0}}},
+      {"12abc", {{106, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    StringSource src(c.text);
+    TTextIn in(src);
+    for (auto [status, value] : c.reads) {
+      std::int32_t v = 99;
+      EXPECT_EQ(in.ReadLong(v), status);
+      EXPECT_EQ(v, value);
+    }
+  }
+}
+
+TEST(TTextIn, PeekAndSkipLine) {
+  StringSource src("3 4 5\n  6\x1a");
+  TTextIn in(src);
+  std::int32_t v;
+  ASSERT_EQ(in.ReadLong(v), 0);
+  in.SkipLine();
+  ASSERT_EQ(in.ReadLong(v), 0);
+  EXPECT_EQ(v, 6);
+  EXPECT_EQ(in.PeekNonSpace(), 0x1a);
+}
+
+}  // namespace
