@@ -180,8 +180,11 @@ class TLongMatrix : public TCollectionMatrix {
     return v;
   }
   void Put(std::int16_t I, std::int16_t J, std::int32_t v) { PutItem(I, J, &v); }
-  // Row I as an array indexed from 1: Row(I)[1] is item (I, 1).
-  PLongArray Row(std::int16_t I) { return static_cast<std::int32_t*>(GetRow(I)) - 1; }
+  // Row I as an array indexed from 1: Row(I)[1] is item (I, 1); null for a nil row.
+  PLongArray Row(std::int16_t I) {
+    auto* p = static_cast<std::int32_t*>(GetRow(I));
+    return p ? p - 1 : nullptr;
+  }
 };
 using PLongMatrix = TLongMatrix*;
 

@@ -1,0 +1,66 @@
+#include "cones/GCD.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace {
+
+struct GcdCase {
+  std::int32_t u, v, want;
+};
+
+TEST(LGcd, Table) {
+  const GcdCase cases[] = {
+      {-12, 18, 6},        {0, -7, 7},          {0, 0, 0},           {7, 0, 7},
+      {1, 1, 1},           {-1, -1, 1},         {17, 5, 1},          {48, -180, 12},
+      {INT32_MAX, INT32_MAX, INT32_MAX},        {INT32_MAX, 0, INT32_MAX},
+      {INT32_MIN + 1, -1, 1},                   {1 << 30, 1 << 20, 1 << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.u << ", " << c.v);
+    EXPECT_EQ(LGcd(c.u, c.v), c.want);
+    EXPECT_EQ(LGcd(c.v, c.u), c.want);
+  }
+}
+
+TEST(LGcdDeath, MostNegativeOverflows) {
+  EXPECT_EXIT(LGcd(INT32_MIN, 0), testing::ExitedWithCode(215), "215");
+  EXPECT_EXIT(LGcd(6, INT32_MIN), testing::ExitedWithCode(215), "215");
+}
+
+struct VGcdCase {
+  std::vector<std::int32_t> items;
+  std::int32_t want;
+};
+
+TEST(VGcd, Table) {
+  const VGcdCase cases[] = {
+      {{4, 6, 9}, 1}, {{0, 0}, 0}, {{0, -5}, 5}, {{-5}, 5}, {{0}, 0},
+      {{12, 18, 6}, 6}, {{-8, 0, 12}, 4}, {{7, 14, -21, 28}, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "size " << c.items.size() << " first " << c.items[0]);
+    // Indexed from 1, as a matrix row is.
+    EXPECT_EQ(VGcd(c.items.data() - 1, static_cast<std::int16_t>(c.items.size())), c.want);
+  }
+}
+
+// The scan starts at the last entry and stops at 1: entries before the point
+// where the running value reaches 1 are never looked at, so even INT32_MIN
+// there does not overflow.
+TEST(VGcd, StopsAtOneFromTheEnd) {
+  std::vector<std::int32_t> p = {INT32_MIN, 4, 6, 9};
+  EXPECT_EQ(VGcd(p.data() - 1, 4), 1);
+}
+
+TEST(VGcdDeath, OverflowAndEmpty) {
+  std::vector<std::int32_t> p = {INT32_MIN, 4, 8};
+  EXPECT_EXIT(VGcd(p.data() - 1, 3), testing::ExitedWithCode(215), "215");
+  std::vector<std::int32_t> q = {INT32_MIN};
+  EXPECT_EXIT(VGcd(q.data() - 1, 1), testing::ExitedWithCode(215), "215");
+  EXPECT_EXIT(VGcd(q.data() - 1, 0), testing::ExitedWithCode(201), "201");
+}
+
+}  // namespace
