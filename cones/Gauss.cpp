@@ -1,0 +1,87 @@
+// Module Gauss: fraction-free integer Gauss-Jordan elimination.
+//
+// The elimination works on Q = F * A^T with F starting as the identity: every
+// row operation is applied to Q and then to F, so Q = F * A^T holds after each
+// step. Columns of Q and rows of A are swapped together, so column j of Q
+// always belongs to row j of A. Every combined row is divided by the gcd of
+// its entries in F and Q together, which keeps the numbers small.
+//
+// All arithmetic goes through the checked operations; the order in which they
+// are performed is part of the contract (a run that overflows stops at the same
+// step every time): for each row: the multiplier s*row of Q, then the sum with
+// t*pivot row of Q, then the same on F, then the gcd division.
+#include "cones/Gauss.h"
+
+#include "cones/GCD.h"
+#include "containers/Alloc.h"
+#include "platform/RunError.h"
+
+namespace {
+constexpr std::int32_t MinusOne = -1;
+}  // namespace
+
+std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
+                            std::int32_t& Det) {
+  const std::int16_t N = A->GetN();
+  const std::int16_t M = A->GetM();
+
+  if (F->Resize(N, N) != 1) return -2;
+  if (Q->Resize(N, M) != 1) return -2;
+  if (E->Resize(0, N) != 1) return -2;
+
+  Det = 1;
+  for (std::int16_t i = 1; i <= N; ++i)
+    for (std::int16_t j = 1; j <= N; ++j) F->Put(i, j, i == j ? 1 : 0);
+  for (std::int16_t i = 1; i <= N; ++i)
+    for (std::int16_t j = 1; j <= M; ++j) Q->Put(i, j, A->Get(j, i));
+
+  std::int8_t result = 1;
+  std::int16_t I = 1;
+  while (I <= Q->GetM()) {
+    // Pivot search in the columns not yet used.
+    std::int16_t J = I;
+    while (J <= M && Q->Get(I, J) == 0) ++J;
+    if (J > M) {
+      // Row I of F is zero on every row of A: a null-space vector.
+      Det = 0;
+      Q->DelRow(I);
+      void* row = F->TakeRow(I);
+      if (E->InsThisRow(static_cast<std::int16_t>(E->GetM() + 1), row) != 1) {
+        // The row stays ours when it could not be handed over; E then lacks it.
+        TryFree(row);
+      }
+      result = 2;
+      continue;
+    }
+    if (J != I) {
+      (void)Q->SwapCols(I, J);
+      (void)A->SwapRows(I, J);
+    }
+    if (Q->Get(I, I) < 0) {
+      (void)Q->MultRow(I, MinusOne);
+      (void)F->MultRow(I, MinusOne);
+      Det = CheckedNeg(Det);
+    }
+    const std::int32_t b = Q->Get(I, I);
+
+    const std::int16_t rows = Q->GetM();
+    for (std::int16_t II = 1; II <= rows; ++II) {
+      if (II == I) continue;
+      const std::int32_t c = Q->Get(II, I);
+      const std::int32_t g = LGcd(b, c);
+      const std::int32_t s = CheckedDiv(b, g);
+      const std::int32_t t = CheckedDiv(CheckedNeg(c), g);
+      (void)Q->MultRow(II, s);
+      (void)Q->AddRow(II, I, t);
+      (void)F->MultRow(II, s);
+      (void)F->AddRow(II, I, t);
+      const std::int32_t gf = VGcd(F->Row(II), N);
+      const std::int32_t gq = VGcd(Q->Row(II), M);
+      const std::int32_t d = LGcd(gf, gq);
+      (void)Q->DivRow(II, d);
+      (void)F->DivRow(II, d);
+    }
+    ++I;
+  }
+  return result;
+}

@@ -1,0 +1,219 @@
+// Module motzkin: the double description method (Motzkin's method with the
+// combinatorial adjacency test).
+//
+// Ostow starts from the simplicial cone that LongMatrixGauss builds from R
+// independent rows of A and adds the remaining inequalities one at a time.
+// Every ray carries its row of Q, the values of all inequalities at it, so no
+// inequality is evaluated twice and adjacency is decided from the zero pattern
+// of Q alone (two rays are adjacent when no third ray vanishes on every
+// processed inequality on which both vanish).
+#include "cones/motzkin.h"
+
+#include "cones/GCD.h"
+#include "cones/Gauss.h"
+#include "platform/RunError.h"
+#include "platform/TextFile.h"
+
+void NoState(const std::string& /*S*/, std::int32_t /*A*/) {}
+
+void State(const std::string& S, std::int32_t A) {
+  TText out;
+  out.AssignStdout();
+  out.WriteLn(S + std::to_string(A));
+  out.Close();
+}
+
+TShowState ShowState = NoState;
+
+namespace {
+
+// The working state of one Ostow call.
+struct TOstowRun {
+  PLongMatrix A;
+  PLongMatrix F;
+  PLongMatrix Q;
+  std::int16_t N = 0;              // columns of A
+  std::int16_t M = 0;              // current rows of A
+  std::int16_t R = 0;              // rank of A
+  std::int16_t CurrentColumn = 0;  // position in A of the inequality being added
+  std::int16_t CurrentOst = 0;     // rays when the current step began
+  PIntSet J_Plus = nullptr;        // rays with a positive value on the current inequality
+  PIntSet J_Minus = nullptr;       // rays with a negative value on it
+  PIntSet CommonZero = nullptr;    // processed inequalities on which two rays both vanish
+
+  ~TOstowRun() {
+    delete J_Plus;
+    delete J_Minus;
+    delete CommonZero;
+  }
+
+  // Q[Row, j] = 0 for every j in CommonZero.
+  bool Reroof(std::int16_t Row) {
+    const std::int32_t* q = Q->Row(Row);
+    CommonZero->StartIterate();
+    while (CommonZero->NextExist()) {
+      if (q[CommonZero->GetNextInteger()] != 0) return false;
+    }
+    return true;
+  }
+
+  // Whether rays Plus and Minus are adjacent in the cone of the processed
+  // inequalities, decided from the zero pattern of Q.
+  bool Balance(std::int16_t Plus, std::int16_t Minus) {
+    const std::int32_t* qp = Q->Row(Plus);
+    const std::int32_t* qm = Q->Row(Minus);
+    for (std::int16_t j = 1; j <= CurrentColumn - 1; ++j) {
+      if (qp[j] == 0 && qm[j] == 0) (void)CommonZero->Insert(&j);
+    }
+    bool adjacent = true;
+    if (CommonZero->Count() < R - 2) {
+      adjacent = false;
+    } else {
+      for (std::int16_t Row = 1; Row <= CurrentOst; ++Row) {
+        if (Row == Plus || Row == Minus) continue;
+        if (Reroof(Row)) {
+          adjacent = false;
+          break;
+        }
+      }
+    }
+    CommonZero->DisposeAll();
+    return adjacent;
+  }
+
+  // Number of rays i <= CurrentOst with Q[i, j] > 0 times the number with Q[i, j] < 0.
+  std::int32_t Fun(std::int16_t j) {
+    std::int32_t plus = 0;
+    std::int32_t minus = 0;
+    for (std::int16_t i = 1; i <= CurrentOst; ++i) {
+      const std::int32_t v = Q->Get(i, j);
+      if (v > 0) plus = CheckedAdd(plus, 1);
+      if (v < 0) minus = CheckedAdd(minus, 1);
+    }
+    return CheckedMul(plus, minus);
+  }
+
+  // Mode 1: the remaining inequality that leaves the fewest pairs to combine;
+  // ties keep the earliest column.
+  std::int16_t Modification1() {
+    std::int16_t best = CurrentColumn;
+    std::int32_t bestValue = Fun(CurrentColumn);
+    for (std::int16_t j = static_cast<std::int16_t>(CurrentColumn + 1); j <= M; ++j) {
+      const std::int32_t value = Fun(j);
+      if (value < bestValue) {
+        best = j;
+        bestValue = value;
+      }
+    }
+    return best;
+  }
+};
+
+}  // namespace
+
+std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
+                  std::uint8_t Modification) {
+  std::int32_t Det = 0;
+  const std::int8_t gaussResult = LongMatrixGauss(A, F, Q, E, Det);
+  if (gaussResult == -2) return -2;
+  const std::int8_t result = gaussResult;
+
+  TOstowRun run;
+  run.A = A;
+  run.F = F;
+  run.Q = Q;
+  run.J_Plus = NewIntSet(10, 10);
+  run.J_Minus = NewIntSet(10, 10);
+  run.CommonZero = NewIntSet(10, 10);
+  if (run.J_Plus == nullptr || run.J_Minus == nullptr || run.CommonZero == nullptr) return -2;
+
+  run.N = A->GetN();
+  run.M = A->GetM();
+  run.R = CheckRange16(static_cast<std::int64_t>(run.N) - E->GetM());
+  run.CurrentColumn = static_cast<std::int16_t>(run.R + 1);
+
+  while (run.CurrentColumn <= A->GetM()) {
+    const std::int16_t cc = run.CurrentColumn;
+    ShowState("currentColumn = ", cc);
+    run.CurrentOst = Q->GetM();
+
+    const std::int16_t NewColumn = Modification == 1 ? run.Modification1() : cc;
+    if (NewColumn != cc) {
+      (void)Q->SwapCols(cc, NewColumn);
+      (void)A->SwapRows(cc, NewColumn);
+    }
+
+    for (std::int16_t i = 1; i <= run.CurrentOst; ++i) {
+      const std::int32_t v = Q->Get(i, cc);
+      if (v < 0) (void)run.J_Minus->Insert(&i);
+      if (v > 0) (void)run.J_Plus->Insert(&i);
+    }
+
+    if (run.J_Minus->Count() == run.CurrentOst) return -3;
+
+    if (run.J_Minus->Count() == 0) {
+      // Every ray satisfies the inequality: it is redundant.
+      A->DelRow(cc);
+      Q->DelCol(cc);
+      run.M = static_cast<std::int16_t>(run.M - 1);
+      run.J_Plus->DisposeAll();
+      run.J_Minus->DisposeAll();
+      continue;
+    }
+
+    run.J_Minus->StartIterate();
+    while (run.J_Minus->NextExist()) {
+      const std::int16_t m = run.J_Minus->GetNextInteger();
+      run.J_Plus->StartIterate();
+      while (run.J_Plus->NextExist()) {
+        const std::int16_t p = run.J_Plus->GetNextInteger();
+        if (!run.Balance(p, m)) continue;
+        const std::int32_t bMinus = Q->Get(m, cc);
+        const std::int32_t bPlus = Q->Get(p, cc);
+        const std::int32_t delta = LGcd(bMinus, bPlus);
+        const std::int32_t alphaPlus = CheckedDiv(CheckedNeg(bMinus), delta);
+        const std::int32_t alphaMinus = CheckedDiv(bPlus, delta);
+        if (F->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
+        if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
+        const std::int16_t fNew = F->GetM();
+        const std::int16_t qNew = Q->GetM();
+        const std::int32_t gf = VGcd(F->Row(fNew), run.N);
+        const std::int32_t gq = VGcd(Q->Row(qNew), run.M);
+        const std::int32_t g = LGcd(gf, gq);
+        (void)F->DivRow(fNew, g);
+        (void)Q->DivRow(qNew, g);
+      }
+    }
+
+    run.J_Minus->StartIterate();
+    while (run.J_Minus->NextExist()) {
+      const std::int16_t m = run.J_Minus->GetNextInteger();
+      F->DisposeRow(m);
+      Q->DisposeRow(m);
+    }
+    F->DelNilRows();
+    Q->DelNilRows();
+
+    run.J_Plus->DisposeAll();
+    run.J_Minus->DisposeAll();
+    run.CurrentColumn = static_cast<std::int16_t>(cc + 1);
+  }
+  return result;
+}
+
+bool VectorInCone(const std::int32_t* Vector, PLongMatrix Cone, PLongMatrix Equalities) {
+  const std::int16_t D = Cone->GetN();
+  for (std::int16_t i = 1; i <= Cone->GetM(); ++i) {
+    const std::int32_t* c = Cone->Row(i);
+    std::int32_t S = 0;
+    for (std::int16_t j = 1; j <= D; ++j) S = CheckedAdd(S, CheckedMul(Vector[j - 1], c[j]));
+    if (S < 0) return false;
+  }
+  for (std::int16_t i = 1; i <= Equalities->GetM(); ++i) {
+    const std::int32_t* e = Equalities->Row(i);
+    std::int32_t S = 0;
+    for (std::int16_t j = 1; j <= D; ++j) S = CheckedAdd(S, CheckedMul(Vector[j - 1], e[j]));
+    if (S != 0) return false;
+  }
+  return true;
+}
