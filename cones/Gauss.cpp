@@ -20,6 +20,12 @@ namespace {
 constexpr std::int32_t MinusOne = -1;
 }  // namespace
 
+void CombinationFactors(std::int32_t B, std::int32_t C, std::int32_t& S, std::int32_t& T) {
+  const std::int32_t G = LGcd(B, C);
+  S = CheckedDiv(B, G);
+  T = CheckedDiv(CheckedNeg(C), G);
+}
+
 std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                             std::int32_t& Det) {
   const std::int16_t N = A->GetN();
@@ -67,10 +73,9 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
     const std::int16_t rows = Q->GetM();
     for (std::int16_t II = 1; II <= rows; ++II) {
       if (II == I) continue;
-      const std::int32_t c = Q->Get(II, I);
-      const std::int32_t g = LGcd(b, c);
-      const std::int32_t s = CheckedDiv(b, g);
-      const std::int32_t t = CheckedDiv(CheckedNeg(c), g);
+      std::int32_t s = 0;
+      std::int32_t t = 0;
+      CombinationFactors(b, Q->Get(II, I), s, t);
       (void)Q->MultRow(II, s);
       (void)Q->AddRow(II, I, t);
       (void)F->MultRow(II, s);

@@ -11,3 +11,9 @@
 // (an initial resize failed).
 [[nodiscard]] std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                                           std::int32_t& Det);
+
+// The factors of the fraction-free combination S*x + T*y that clears the
+// entry C of y against the entry B of x: G = LGcd(B, C), S = B / G,
+// T = (-C) / G, checked in that order. Both algorithms of the cone code combine
+// rows this way (Ostow with B > 0 > C); B = C = 0 divides by zero (200).
+void CombinationFactors(std::int32_t B, std::int32_t C, std::int32_t& S, std::int32_t& T);

@@ -168,11 +168,11 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
       while (run.J_Plus->NextExist()) {
         const std::int16_t p = run.J_Plus->GetNextInteger();
         if (!run.Balance(p, m)) continue;
-        const std::int32_t bMinus = Q->Get(m, cc);
-        const std::int32_t bPlus = Q->Get(p, cc);
-        const std::int32_t delta = LGcd(bMinus, bPlus);
-        const std::int32_t alphaPlus = CheckedDiv(CheckedNeg(bMinus), delta);
-        const std::int32_t alphaMinus = CheckedDiv(bPlus, delta);
+        // alphaPlus = -b(m) / delta and alphaMinus = b(p) / delta, delta = gcd:
+        // the new ray is zero on the current inequality.
+        std::int32_t alphaMinus = 0;
+        std::int32_t alphaPlus = 0;
+        CombinationFactors(Q->Get(p, cc), Q->Get(m, cc), alphaMinus, alphaPlus);
         if (F->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
         if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
         const std::int16_t fNew = F->GetM();

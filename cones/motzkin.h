@@ -14,8 +14,10 @@ extern TShowState ShowState;                          // initially NoState
 
 // Skeleton of the cone {x : A x >= 0}: F := extreme rays, Q := incidence
 // (Q[i, j] = a_j . F_i), E := lineality basis. A is reordered and loses
-// redundant rows. Modification 0: rows in order; 1: fewest pairs first.
-// Returns 1, 2, -2 or -3.
+// redundant rows. Modification 0: rows in order; 1: fewest pairs first; any
+// other value works as 0. Returns 1 (pointed), 2 (E not empty), -2 (a resize,
+// a working set or an appended row failed) or -3 (the cone collapsed onto its
+// lineality space; F and Q then describe the rows processed before).
 [[nodiscard]] std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                                 std::uint8_t Modification);
 

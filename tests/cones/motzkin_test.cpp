@@ -1,0 +1,219 @@
+#include "cones/motzkin.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "ConeTestUtil.h"
+
+using conetest::MakeMatrix;
+using conetest::Rows;
+using conetest::TRows;
+
+namespace {
+
+struct TOstowCase {
+  const char* name;
+  int n;
+  TRows A;
+  int result;
+  TRows finalA;
+  TRows F;
+  TRows Q;
+  TRows E;
+};
+
+const TOstowCase kOstowCases[] = {
+    {"one step, A unchanged", 2, {{1, 0}, {0, 1}, {-1, 1}}, 1, {{1, 0}, {0, 1}, {-1, 1}},
+     {{0, 1}, {1, 1}}, {{0, 1, 1}, {1, 1, 0}}, {}},
+    {"a redundant row is deleted", 2, {{1, 0}, {0, 1}, {1, 1}}, 1, {{1, 0}, {0, 1}},
+     {{1, 0}, {0, 1}}, {{1, 0}, {0, 1}}, {}},
+    {"every ray on the wrong side", 2, {{1, 0}, {0, 1}, {-1, -1}}, -3, {{1, 0}, {0, 1}, {-1, -1}},
+     {{1, 0}, {0, 1}}, {{1, 0, -1}, {0, 1, -1}}, {}},
+    {"the starting cone of the deciphering", 4, {{0, 0, 0, 1}}, 2, {{0, 0, 0, 1}},
+     {{0, 0, 0, 1}}, {{1}}, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}},
+    {"N independent rows: no step runs", 3, {{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, 1,
+     {{1, 1, 0}, {0, 1, 1}, {1, 0, 1}},
+     {{1, 1, -1}, {-1, 1, 1}, {1, -1, 1}}, {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}, {}},
+    {"all-zero rows: no rays at the first step", 3, {{0, 0, 0}, {0, 0, 0}}, -3,
+     {{0, 0, 0}, {0, 0, 0}}, {}, {}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+    {"no rows: the whole space is the lineality space", 2, {}, 2, {}, {}, {}, {{1, 0}, {0, 1}}},
+    {"a half-plane: one ray and a line", 2, {{1, 1}, {2, 2}}, 2, {{1, 1}},
+     {{1, 0}}, {{1}}, {{-1, 1}}},
+    {"a line: the rays meet in the lineality space", 2, {{1, 1}, {-1, -1}}, -3, {{1, 1}, {-1, -1}},
+     {{1, 0}}, {{1, -1}}, {{-1, 1}}},
+    {"a square cone in three dimensions", 3,
+     {{1, 0, 1}, {-1, 0, 1}, {0, 1, 1}, {0, -1, 1}}, 1,
+     {{1, 0, 1}, {0, 1, 1}, {-1, 0, 1}, {0, -1, 1}},
+     {{1, -1, 1}, {-1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+     {{2, 0, 0, 2}, {0, 0, 2, 2}, {2, 2, 0, 0}, {0, 2, 2, 0}}, {}},
+};
+
+void PrintTo(const TOstowCase& c, std::ostream* os) { *os << c.name; }
+
+class OstowCases : public ::testing::TestWithParam<TOstowCase> {};
+
+TEST_P(OstowCases, Mode0GivesTheExpectedSkeleton) {
+  const TOstowCase& c = GetParam();
+  auto A = MakeMatrix(c.A, c.n);
+  auto F = conetest::EmptyMatrix();
+  auto Q = conetest::EmptyMatrix();
+  auto E = conetest::EmptyMatrix();
+  EXPECT_EQ(Ostow(A.get(), F.get(), Q.get(), E.get(), 0), c.result);
+  EXPECT_EQ(Rows(A.get()), c.finalA);
+  EXPECT_EQ(Rows(F.get()), c.F);
+  EXPECT_EQ(Rows(Q.get()), c.Q);
+  EXPECT_EQ(Rows(E.get()), c.E);
+  if (c.result > 0) {
+    EXPECT_TRUE(conetest::OstowResultValid(c.A, Rows(A.get()), Rows(F.get()), Rows(Q.get()),
+                                           Rows(E.get()), c.n));
+  }
+}
+
+TEST_P(OstowCases, Mode1GivesTheSameRays) {
+  const TOstowCase& c = GetParam();
+  auto A = MakeMatrix(c.A, c.n);
+  auto F = conetest::EmptyMatrix();
+  auto Q = conetest::EmptyMatrix();
+  auto E = conetest::EmptyMatrix();
+  const int result = Ostow(A.get(), F.get(), Q.get(), E.get(), 1);
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(Rows(E.get()), c.E);
+  if (c.result > 0) {
+    EXPECT_TRUE(conetest::OstowResultValid(c.A, Rows(A.get()), Rows(F.get()), Rows(Q.get()),
+                                           Rows(E.get()), c.n));
+    EXPECT_EQ(conetest::RayClasses(c.A, Rows(F.get())), conetest::RayClasses(c.A, c.F));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OstowCases, ::testing::ValuesIn(kOstowCases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Mode 1 picks the row that leaves the fewest pairs: here the last row (one ray
+// on each side of it after the first two rows... none on the negative side)
+// comes before the row that would create new rays.
+TEST(Ostow, Mode1TakesTheCheapestRowFirst) {
+  // After the pivots (1,0,0), (0,1,0), (0,0,1) the rays are the unit vectors.
+  // Row 4 (-1,-1,1) has one positive and two negative rays (2 pairs), row 5
+  // (1,1,1) none negative (0 pairs): mode 1 swaps row 5 forward and deletes it.
+  const TRows a = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, -1, 1}, {1, 1, 1}};
+  auto A = MakeMatrix(a, 3);
+  auto F = conetest::EmptyMatrix();
+  auto Q = conetest::EmptyMatrix();
+  auto E = conetest::EmptyMatrix();
+  EXPECT_EQ(Ostow(A.get(), F.get(), Q.get(), E.get(), 1), 1);
+  EXPECT_EQ(Rows(A.get()), (TRows{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, -1, 1}}));
+  EXPECT_TRUE(conetest::OstowResultValid(a, Rows(A.get()), Rows(F.get()), Rows(Q.get()),
+                                         Rows(E.get()), 3));
+  EXPECT_EQ(conetest::RayClasses(a, Rows(F.get())),
+            conetest::RayClasses(a, TRows{{1, 0, 1}, {0, 1, 1}, {0, 0, 1}}));
+}
+
+// Two rays whose common zero set is too small are not combined even when no
+// third ray lies on it: in the pyramid over a square the diagonal pair
+// (1,1,1), (-1,-1,1) shares no facet, and cutting with x + y >= 0 must not
+// create their midpoint.
+TEST(Ostow, NonAdjacentRaysAreNotCombined) {
+  const TRows a = {{1, 0, 1}, {-1, 0, 1}, {0, 1, 1}, {0, -1, 1}, {1, 1, 0}};
+  auto A = MakeMatrix(a, 3);
+  auto F = conetest::EmptyMatrix();
+  auto Q = conetest::EmptyMatrix();
+  auto E = conetest::EmptyMatrix();
+  EXPECT_EQ(Ostow(A.get(), F.get(), Q.get(), E.get(), 0), 1);
+  EXPECT_TRUE(conetest::OstowResultValid(a, Rows(A.get()), Rows(F.get()), Rows(Q.get()),
+                                         Rows(E.get()), 3));
+  EXPECT_EQ(conetest::RayClasses(a, Rows(F.get())),
+            conetest::RayClasses(a, TRows{{1, 1, 1}, {-1, 1, 1}, {1, -1, 1}}));
+}
+
+TEST(Ostow, AModeOutsideZeroAndOneWorksAsModeZero) {
+  const TRows a = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, -1, 1}, {1, 1, 1}};
+  auto A0 = MakeMatrix(a, 3);
+  auto A7 = MakeMatrix(a, 3);
+  auto F0 = conetest::EmptyMatrix(), Q0 = conetest::EmptyMatrix(), E0 = conetest::EmptyMatrix();
+  auto F7 = conetest::EmptyMatrix(), Q7 = conetest::EmptyMatrix(), E7 = conetest::EmptyMatrix();
+  EXPECT_EQ(Ostow(A0.get(), F0.get(), Q0.get(), E0.get(), 0), 1);
+  EXPECT_EQ(Ostow(A7.get(), F7.get(), Q7.get(), E7.get(), 7), 1);
+  EXPECT_EQ(Rows(A0.get()), Rows(A7.get()));
+  EXPECT_EQ(Rows(F0.get()), Rows(F7.get()));
+  EXPECT_EQ(Rows(Q0.get()), Rows(Q7.get()));
+}
+
+// The previous contents of F, Q and E are discarded.
+TEST(Ostow, OverwritesItsOutputs) {
+  auto A = MakeMatrix({{1, 0}, {0, 1}, {-1, 1}}, 2);
+  auto F = MakeMatrix({{9, 9, 9}, {8, 8, 8}}, 3);
+  auto Q = MakeMatrix({{5}}, 1);
+  auto E = MakeMatrix({{4, 4}}, 2);
+  EXPECT_EQ(Ostow(A.get(), F.get(), Q.get(), E.get(), 0), 1);
+  EXPECT_EQ(Rows(F.get()), (TRows{{0, 1}, {1, 1}}));
+  EXPECT_EQ(Rows(Q.get()), (TRows{{0, 1, 1}, {1, 1, 0}}));
+  EXPECT_EQ(E->GetM(), 0);
+  EXPECT_EQ(E->GetN(), 2);
+}
+
+TEST(Ostow, ShowStateReportsEveryStep) {
+  struct {
+    TShowState hook;
+    const char* expected;
+  } cases[] = {{NoState, ""},
+               {State, "currentColumn = 3\r\ncurrentColumn = 3\r\ncurrentColumn = 3\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    // Rows 3 and 4 are redundant and row 5 cuts: column 3 is visited three times.
+    auto A = MakeMatrix({{1, 0}, {0, 1}, {1, 1}, {2, 1}, {-1, 2}}, 2);
+    auto F = conetest::EmptyMatrix(), Q = conetest::EmptyMatrix(), E = conetest::EmptyMatrix();
+    ShowState = c.hook;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Ostow(A.get(), F.get(), Q.get(), E.get(), 0), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ShowState = NoState;
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
+TEST(VectorInCone, DecidesFromRaysAndBasis) {
+  struct {
+    const char* name;
+    TRows cone;
+    TRows basis;
+    std::vector<std::int32_t> v;
+    bool expected;
+  } cases[] = {
+      {"empty skeleton and basis", {}, {}, {5, -3}, true},
+      {"zero on every ray and basis vector", {{1, 1}}, {{1, 1}}, {1, -1}, true},
+      {"positive on every ray", {{1, 0}, {1, 1}}, {}, {1, 0}, true},
+      {"negative on one ray", {{1, 0}, {-1, 1}}, {}, {1, 0}, false},
+      {"non-zero on a basis vector", {{1, 0}}, {{0, 1}}, {1, 1}, false},
+      {"a basis vector taken with the columns of the skeleton", {{0, 0}}, {{1, 0}}, {0, 1}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cone = MakeMatrix(c.cone, 2);
+    auto basis = MakeMatrix(c.basis, 2);
+    EXPECT_EQ(VectorInCone(c.v.data(), cone.get(), basis.get()), c.expected);
+  }
+}
+
+TEST(OstowDeath, OverflowInACombinationStops) {
+  // The elimination passes, but the combination of the rays (1,0) and (0,1)
+  // against the row (-65537, 65536) multiplies 65537 by 65536.
+  auto run = [] {
+    auto A = MakeMatrix({{1, 0}, {0, 1}, {-65537, 65536}}, 2);
+    auto F = conetest::EmptyMatrix(), Q = conetest::EmptyMatrix(), E = conetest::EmptyMatrix();
+    (void)Ostow(A.get(), F.get(), Q.get(), E.get(), 0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(215), "Runtime error 215");
+}
+
+TEST(OstowDeath, OverflowInAMembershipSumStops) {
+  auto run = [] {
+    auto cone = MakeMatrix({{1, 1}}, 2);
+    auto basis = MakeMatrix({}, 2);
+    const std::int32_t v[] = {INT32_MAX, 1};
+    (void)VectorInCone(v, cone.get(), basis.get());
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(215), "Runtime error 215");
+}
+
+}  // namespace
