@@ -1,0 +1,134 @@
+#include "core/DecipheringAlg.h"
+
+#include <string>
+
+#include "cones/motzkin.h"
+#include "platform/RunError.h"
+#include "platform/TextFile.h"
+#include "plot/NumText.h"
+
+namespace report_text {
+// Code page 866: Cyrillic capitals from 0x80, small letters a..p from 0xA0,
+// r..ya from 0xE0. 0xF3 is the sign <= of code page 437; 0xC4 the box rule.
+const char* const kFunction = "\x94\xE3\xAD\xAA\xE6\xA8\xEF: ";
+const char* const kQuestions = "\x97\xA8\xE1\xAB\xAE \xA2\xAE\xAF\xE0\xAE\xE1\xAE\xA2: ";
+const char* const kExact = "\x88\xA7 \xAD\xA8\xE5 `\xE2\xAE\xE7\xAD\xEB\xE5': ";
+const char* const kRule = "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4";
+const char* const kHeader = "      x      y     f(x,y)";
+}  // namespace report_text
+
+namespace {
+void InsertLast(TLongMatrix& m, const TVector4& row) {
+  // The status is not looked at: the matrix stops the program itself when it
+  // cannot grow past its row limit.
+  static_cast<void>(m.InsTheRow(static_cast<std::int16_t>(m.GetM() + 1), row.data()));
+}
+}  // namespace
+
+TDecipheringAlg::TDecipheringAlg(std::int32_t X, std::int32_t Y, POracle AnOracle,
+                                 PThresholdFunction AF, PText F) {
+  Init(X, Y, AnOracle, AF, F);
+}
+
+TDecipheringAlg::~TDecipheringAlg() = default;
+
+void TDecipheringAlg::Init(std::int32_t X, std::int32_t Y, POracle AnOracle, PThresholdFunction AF,
+                           PText F) {
+  K1 = X;
+  K2 = Y;
+  Oracle = AnOracle;
+  Func = AF;
+  HistoryFile = F;
+  TotalAppeals = 0;
+  TargetAppeals = 0;
+  AlgTerminated = false;
+  CurCone = std::make_unique<TLongMatrix>(2, 2);
+  CurOstow = std::make_unique<TLongMatrix>(2, 2);
+  CurBasis = std::make_unique<TLongMatrix>(2, 2);
+  CurIncidence = std::make_unique<TLongMatrix>(2, 2);
+  CurZeros = NewLongMatrix(3);
+  CurOnes = NewLongMatrix(3);
+  QueriesList = NewLongMatrix(3);
+  if (CurCone->Resize(0, 4) != 1) RunError(rt::kHeapExhausted);
+  TVector4 margin;
+  VectorAssign(margin, 0, 0, 0, 1);
+  InsertLast(*CurCone, margin);
+  static_cast<void>(Ostow(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), 0));
+}
+
+void TDecipheringAlg::Done() {
+  CurCone.reset();
+  CurOstow.reset();
+  CurBasis.reset();
+  CurZeros.reset();
+  CurOnes.reset();
+  CurIncidence.reset();
+  QueriesList.reset();
+}
+
+bool TDecipheringAlg::Run() { return !AlgTerminated; }
+
+void TDecipheringAlg::OnAppeal(TPoint, bool, bool) {}
+
+bool TDecipheringAlg::Query(TPoint Point) {
+  if (Oracle == nullptr) RunError(rt::kNullObject);
+  return Oracle->Answer(Point);
+}
+
+bool TDecipheringAlg::Appeal(TPoint Point) {
+  if (!CurCone || !CurOstow || !CurBasis) RunError(rt::kNullObject);
+  TotalAppeals = CheckRangeU16(static_cast<std::int64_t>(TotalAppeals) + 1);
+  const std::int32_t x = Point.X;
+  const std::int32_t y = Point.Y;
+  TVector4 Vector;
+  VectorAssign(Vector, CheckedNeg(x), CheckedNeg(y), 1, 0);
+  if (VectorInCone(Vector.data(), CurOstow.get(), CurBasis.get())) {
+    OnAppeal(Point, false, true);
+    return true;
+  }
+  VectorAssign(Vector, x, y, -1, -1);
+  if (VectorInCone(Vector.data(), CurOstow.get(), CurBasis.get())) {
+    OnAppeal(Point, false, false);
+    return false;
+  }
+  TargetAppeals = CheckRangeU16(static_cast<std::int64_t>(TargetAppeals) + 1);
+  const bool value = Query(Point);
+  if (value) {
+    VectorAssign(Vector, CheckedNeg(x), CheckedNeg(y), 1, 0);
+  }  // else Vector already holds (x, y, -1, -1)
+  InsertLast(*CurCone, Vector);
+  static_cast<void>(Ostow(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), 0));
+  VectorAssign(Vector, x, y, value ? 0 : 1, 0);
+  InsertLast(value ? *CurZeros : *CurOnes, Vector);
+  InsertLast(*QueriesList, Vector);
+  OnAppeal(Point, true, value);
+  return value;
+}
+
+void TDecipheringAlg::OnEnd() {
+  if (!CurCone || !CurOstow || !CurIncidence || !CurBasis || !CurZeros || !CurOnes || !QueriesList ||
+      Func == nullptr) {
+    RunError(rt::kNullObject);
+  }
+  // The skeleton of the final cone as the inequality list: what lands in
+  // CurCone is the skeleton of the dual cone, the irredundant inequalities.
+  static_cast<void>(Ostow(CurOstow.get(), CurCone.get(), CurIncidence.get(), CurBasis.get(), 0));
+  Func->InitByCone(K1, K2, std::move(CurCone), std::move(CurOstow), std::move(CurIncidence),
+                   std::move(CurOnes), std::move(CurZeros));
+  if (HistoryFile != nullptr) WriteReport();
+  QueriesList.reset();
+  CurBasis.reset();
+}
+
+void TDecipheringAlg::WriteReport() {
+  TText& f = *HistoryFile;
+  using namespace report_text;
+  f.WriteLn(std::string(kFunction) + Long2Str(Func->A, 0) + "x +" + Long2Str(Func->B, 0) + "y \xF3 " +
+            Long2Str(Func->C, 0));
+  f.WriteLn(std::string(kQuestions) + Long2Str(TotalAppeals, 0));
+  f.WriteLn(std::string(kExact) + Long2Str(TargetAppeals, 0));
+  f.WriteLn(kRule);
+  f.WriteLn(kHeader);
+  f.WriteLn(kRule);
+  QueriesList->Print(f, 7);
+}

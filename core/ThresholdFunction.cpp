@@ -1,0 +1,89 @@
+#include "core/ThresholdFunction.h"
+
+#include <chrono>
+
+#include "cones/motzkin.h"
+#include "platform/RunError.h"
+
+UMatrix NewLongMatrix(std::int16_t Columns) {
+  UMatrix m = std::make_unique<TLongMatrix>(2, 2);
+  // The container reports exhaustion as a status; an empty matrix that cannot
+  // get its shape is the heap error of ordinary allocation.
+  if (m->Resize(0, Columns) != 1) RunError(rt::kHeapExhausted);
+  return m;
+}
+
+void TThresholdFunction::InitByABC(std::int32_t X, std::int32_t Y, std::int32_t A1,
+                                   std::int32_t A2, std::int32_t A0) {
+  K1 = X;
+  K2 = Y;
+  A = A1;
+  B = A2;
+  C = A0;
+  ABCAreKnown = true;
+  Cone.reset();
+  Ostow.reset();
+  Incidence.reset();
+  ExtremeZeros.reset();
+  ExtremeOnes.reset();
+}
+
+void TThresholdFunction::InitByCone(std::int32_t X, std::int32_t Y, UMatrix ACone, UMatrix AnOstow,
+                                    UMatrix AnIncidence, UMatrix Ones, UMatrix Zeros) {
+  ABCAreKnown = false;
+  K1 = X;
+  K2 = Y;
+  // Free the previous set in the order Cone, Ostow, Incidence, ExtremeZeros,
+  // ExtremeOnes, then take over the new one.
+  Cone.reset();
+  Ostow.reset();
+  Incidence.reset();
+  ExtremeZeros.reset();
+  ExtremeOnes.reset();
+  if (!ACone || !AnOstow || !AnIncidence || !Ones || !Zeros) RunError(rt::kNullObject);
+  Cone = std::move(ACone);
+  Ostow = std::move(AnOstow);
+  Incidence = std::move(AnIncidence);
+  ExtremeZeros = std::move(Zeros);
+  ExtremeOnes = std::move(Ones);
+
+  // The true points become homogeneous points (x, y, 1); the skeleton of the
+  // cone they span, taken twice, leaves its extreme generators: the vertices
+  // of their convex hull.
+  TLongMatrix TempOstow(2, 2), TempIncidence(2, 2), TempBasis(2, 2);
+  for (std::int16_t i = 1; i <= ExtremeZeros->GetM(); ++i) ExtremeZeros->Put(i, 3, 1);
+  static_cast<void>(::Ostow(ExtremeZeros.get(), &TempOstow, &TempIncidence, &TempBasis, 0));
+  static_cast<void>(::Ostow(&TempOstow, ExtremeZeros.get(), &TempIncidence, &TempBasis, 0));
+
+  // The ray with a positive margin and the smallest |C|; the first one wins a tie.
+  std::int32_t MinThresholdValue = 2147483647;
+  for (std::int16_t i = 1; i <= Ostow->GetM(); ++i) {
+    const std::int32_t* r = Ostow->Row(i);
+    if (r[4] > 0 && CheckedAbs(r[3]) < MinThresholdValue) {
+      MinThresholdValue = CheckedAbs(r[3]);
+      ABCAreKnown = true;
+      A = r[1];
+      B = r[2];
+      C = r[3];
+    }
+  }
+}
+
+void RandomCoefficients(std::mt19937& Gen, std::int32_t K1, std::int32_t K2, std::int32_t& A,
+                        std::int32_t& B, std::int32_t& C) {
+  const std::int32_t cells = CheckedMul(K1, K2);
+  auto draw = [&Gen](std::int32_t n) -> std::int32_t {
+    if (n <= 0) return 0;
+    return std::uniform_int_distribution<std::int32_t>(0, n - 1)(Gen);
+  };
+  A = draw(K2);
+  B = draw(K1);
+  C = (K1 > 0 && K2 > 0) ? draw(cells) : 0;
+}
+
+void RandomCoefficients(std::int32_t K1, std::int32_t K2, std::int32_t& A, std::int32_t& B,
+                        std::int32_t& C) {
+  std::mt19937 gen(static_cast<std::uint32_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  RandomCoefficients(gen, K1, K2, A, B, C);
+}

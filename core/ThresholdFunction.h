@@ -1,0 +1,63 @@
+// The result of a deciphering task: a threshold function of two integer
+// variables on the grid 0..K1-1 x 0..K2-1 (value 0 where A*x + B*y <= C, value 1
+// elsewhere) together with the final cone its coefficients were chosen from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <random>
+
+#include "containers/strcts.h"
+
+using UMatrix = std::unique_ptr<TLongMatrix>;
+
+// A new empty matrix as every matrix of the system is made: growth steps 2
+// and 2, then shaped with Resize(0, Columns).
+UMatrix NewLongMatrix(std::int16_t Columns);
+
+class TThresholdFunction {
+ public:
+  TThresholdFunction() = default;  // Init: no coefficients, no matrices
+  ~TThresholdFunction() = default;  // Done: frees the matrices it holds
+  TThresholdFunction(const TThresholdFunction&) = delete;
+  TThresholdFunction& operator=(const TThresholdFunction&) = delete;
+
+  // K1 := X, K2 := Y, A := A1, B := A2, C := A0, ABCAreKnown := true. A function
+  // with coefficients only holds no matrices: any it held are freed.
+  void InitByABC(std::int32_t X, std::int32_t Y, std::int32_t A1, std::int32_t A2, std::int32_t A0);
+
+  // Takes ownership of the five matrices (they must all be present; a missing
+  // one stops with 210), after freeing those of an earlier call:
+  //   ACone       -> Cone         (the irredundant inequalities of the final cone)
+  //   AnOstow     -> Ostow        (its skeleton; the coefficients come from it)
+  //   AnIncidence -> Incidence
+  //   Zeros       -> ExtremeZeros (reduced to the extreme points of the true points)
+  //   Ones        -> ExtremeOnes  (kept as answered)
+  // The coefficients are those of the first ray of Ostow with D > 0 and the
+  // smallest |C|; when no ray has D > 0, ABCAreKnown stays false and A, B, C
+  // keep their values.
+  void InitByCone(std::int32_t X, std::int32_t Y, UMatrix ACone, UMatrix AnOstow, UMatrix AnIncidence,
+                  UMatrix Ones, UMatrix Zeros);
+
+  std::int32_t K1 = 0;
+  std::int32_t K2 = 0;
+  bool ABCAreKnown = false;
+  std::int32_t A = 0;
+  std::int32_t B = 0;
+  std::int32_t C = 0;
+  UMatrix Cone;          // 4 columns: rows h with h.(A, B, C, D) >= 0
+  UMatrix Ostow;         // 4 columns: extreme rays of the final cone
+  UMatrix Incidence;     // value of every inequality at every ray
+  UMatrix ExtremeZeros;  // 3 columns: homogeneous extreme points (x, y, 1) of the true points
+  UMatrix ExtremeOnes;   // 3 columns: the false points (x, y, 1) in answer order
+};
+using PThresholdFunction = TThresholdFunction*;
+
+// Reseeds from the clock and draws A in 0..K2-1, B in 0..K1-1, C in
+// 0..K1*K2-1, in this order. K1*K2 is checked (215). An empty range (a size of
+// 0 or below) gives 0.
+void RandomCoefficients(std::int32_t K1, std::int32_t K2, std::int32_t& A, std::int32_t& B,
+                        std::int32_t& C);
+// The same draw from a given generator (reproducible runs).
+void RandomCoefficients(std::mt19937& Gen, std::int32_t K1, std::int32_t K2, std::int32_t& A,
+                        std::int32_t& B, std::int32_t& C);

@@ -1,0 +1,21 @@
+// Number and truth-value conversions to text (module gl). They need no window,
+// so they live in the small target gltext that the deciphering core links
+// without SDL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The decimal digits of A, a minus sign in front when negative, right-aligned
+// in a field of Width characters. A longer text is never cut; Width 0 gives the
+// bare number.
+std::string Long2Str(std::int32_t A, std::uint8_t Width);
+
+// A in fixed-point notation with Decimals digits after the point (no point when
+// Decimals is 0), rounded to nearest, right-aligned in Width characters and not
+// cut by the field. Texts are strings of at most 255 characters: a value whose
+// text would be longer (only possible for huge magnitudes) keeps its first 255.
+std::string Real2Str(double A, std::uint8_t Width, std::uint8_t Decimals);
+
+// "True" or "False".
+std::string Boolean2Str(bool A);
