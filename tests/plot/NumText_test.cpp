@@ -16,7 +16,7 @@ TEST(NumText, Long2Str) {
   const Case cases[] = {
       {-7, 4, "  -7"},          {12345, 2, "12345"}, {0, 0, "0"},
       {-3, 0, "-3"},            {42, 7, "     42"},  {INT32_MIN, 0, "-2147483648"},
-      {INT32_MAX, 12, " 2147483647"}, {5, 255, nullptr},
+      {INT32_MAX, 11, " 2147483647"}, {5, 255, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + " width " + std::to_string(c.width));
