@@ -46,6 +46,10 @@ int GetMaxY();  // 479
 void CloseGraph();
 bool GraphIsOpen();
 
+// Library state, as BGI keeps it. Bad arguments are refused with grError.
+// The pen is kept relative to the viewport; unlike BGI, SetViewPort and
+// ClearViewPort leave it where it is (ClearDevice moves it to 0,0).
+// ClearDevice and ClearViewPort fill with the background colour's index.
 void ClearDevice();
 void SetViewPort(int x1, int y1, int x2, int y2, bool Clip);
 void ClearViewPort();
@@ -65,10 +69,19 @@ void LineTo(int x, int y);
 void Line(int x1, int y1, int x2, int y2);
 int GetX();
 int GetY();
+// Circle: outline in the drawing colour and line thickness (style ignored).
+// FillEllipse: inside in the fill colour (background for EmptyFill), border
+// thin in the drawing colour. Radii 0..32767. FillPoly: the polygon closed,
+// filled, and outlined with the current line settings.
 void Circle(int x, int y, int Radius);
 void FillEllipse(int x, int y, int XRadius, int YRadius);
 void FillPoly(int NumPoints, const PointType* Points);
 int GetPixel(int x, int y);  // palette index at a screen pixel (0 outside the screen)
+void PutPixel(int x, int y, int Color);  // viewport coordinates, clipped
+// Size in pixels of the text in the current text style (the box that
+// justification places: capitals' top to baseline for stroked fonts).
+int TextWidth(const std::string& Text);
+int TextHeight(const std::string& Text);
 
 // Beyond BGI: the window.
 // Sets the title of the window (the program's name); call before InitGraph.

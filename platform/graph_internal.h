@@ -1,0 +1,60 @@
+// Shared state of the graphics library's source files (not a public header).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/graph.h"
+
+namespace graph_detail {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// The 16 EGA colours as 0xRRGGBB.
+extern const std::array<std::uint32_t, 16> kPalette;
+
+struct TState {
+  bool Open = false;
+  std::array<std::uint8_t, kWidth * kHeight> Pixels{};
+  bool Dirty = true;
+  int Result = grOk;
+  std::string ResultDetail;  // extra words for GraphErrorMsg of the last failure
+  std::string FontDir;
+  // Viewport in screen pixels, inclusive; Clip limits drawing to it.
+  int VX1 = 0, VY1 = 0, VX2 = kWidth - 1, VY2 = kHeight - 1;
+  bool Clip = true;
+  int Color = 15;
+  int BkColor = 0;
+  LineSettingsType Line{SolidLn, 0xFFFF, NormWidth};
+  FillSettingsType Fill{SolidFill, 15};
+  TextSettingsType Text{DefaultFont, HorizDir, 1, LeftText, TopText};
+  int PenX = 0, PenY = 0;  // relative to the viewport
+};
+
+TState& State();
+
+// Sets one pixel given in viewport coordinates, honouring clipping.
+inline void Plot(int x, int y, int color) {
+  TState& s = State();
+  const int sx = x + s.VX1;
+  const int sy = y + s.VY1;
+  if (s.Clip && (sx < s.VX1 || sx > s.VX2 || sy < s.VY1 || sy > s.VY2)) return;
+  if (sx < 0 || sx >= kWidth || sy < 0 || sy >= kHeight) return;
+  s.Pixels[static_cast<std::size_t>(sy) * kWidth + static_cast<std::size_t>(sx)] =
+      static_cast<std::uint8_t>(color & 15);
+  s.Dirty = true;
+}
+
+// A thin solid line in viewport coordinates (used by the stroked font).
+void ThinLine(int x1, int y1, int x2, int y2, int color);
+
+// Text: loads the stroked font of SetTextStyle (false when it cannot be read),
+// measures and draws text in the current text settings.
+bool LoadStrokedFont(int Font);
+void DrawText(int x, int y, const std::string& Text);
+int MeasureTextWidth(const std::string& Text);
+int MeasureTextHeight(const std::string& Text);
+
+}  // namespace graph_detail

@@ -1,0 +1,732 @@
+// The graphics library, headless (SDL's dummy video driver): shapes are read
+// back pixel by pixel from the surface.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/graph.h"
+#include "platform/graph_window.h"
+
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kRed = 4;
+
+class Graph : public ::testing::Test {
+ public:
+  void SetUp() override { Open(""); }
+  void TearDown() override { CloseGraph(); }
+  static void Open(const std::string& fontDir) {
+    int driver = Detect, mode = 0;
+    InitGraph(driver, mode, fontDir);
+    ASSERT_EQ(GraphResult(), grOk);
+  }
+  // The screen rectangle as text: '#' drawing colour (white), 'o' red, '.'
+  // anything else.
+  static std::string Mask(int x1, int y1, int x2, int y2) {
+    std::string s;
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) {
+        const int p = GetPixel(x, y);
+        s += p == kWhite ? '#' : p == kRed ? 'o' : '.';
+      }
+      s += '\n';
+    }
+    return s;
+  }
+  struct Box {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1, count = 0;
+  };
+  static Box Lit(int x1 = 0, int y1 = 0, int x2 = 639, int y2 = 479) {
+    Box b;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        if (GetPixel(x, y) != 0) {
+          b.x1 = std::min(b.x1, x);
+          b.y1 = std::min(b.y1, y);
+          b.x2 = std::max(b.x2, x);
+          b.y2 = std::max(b.y2, y);
+          ++b.count;
+        }
+    return b;
+  }
+};
+
+// ---- discs and rings: the exact shapes at radii 1 to 5 ----
+
+struct RoundCase {
+  int radius;
+  const char* ring;  // Circle, drawing colour white
+  const char* disc;  // FillEllipse: white border, red inside
+};
+
+const RoundCase kRounds[] = {
+    {1,
+     ".#.\n"
+     "#.#\n"
+     ".#.\n",
+     ".#.\n"
+     "#o#\n"
+     ".#.\n"},
+    {2,
+     ".###.\n"
+     "#...#\n"
+     "#...#\n"
+     "#...#\n"
+     ".###.\n",
+     ".###.\n"
+     "#ooo#\n"
+     "#ooo#\n"
+     "#ooo#\n"
+     ".###.\n"},
+    {3,
+     "..###..\n"
+     ".#...#.\n"
+     "#.....#\n"
+     "#.....#\n"
+     "#.....#\n"
+     ".#...#.\n"
+     "..###..\n",
+     "..###..\n"
+     ".#ooo#.\n"
+     "#ooooo#\n"
+     "#ooooo#\n"
+     "#ooooo#\n"
+     ".#ooo#.\n"
+     "..###..\n"},
+    {4,
+     "...###...\n"
+     ".##...##.\n"
+     ".#.....#.\n"
+     "#.......#\n"
+     "#.......#\n"
+     "#.......#\n"
+     ".#.....#.\n"
+     ".##...##.\n"
+     "...###...\n",
+     "...###...\n"
+     ".##ooo##.\n"
+     ".#ooooo#.\n"
+     "#ooooooo#\n"
+     "#ooooooo#\n"
+     "#ooooooo#\n"
+     ".#ooooo#.\n"
+     ".##ooo##.\n"
+     "...###...\n"},
+    {5,
+     "...#####...\n"
+     "..#.....#..\n"
+     ".#.......#.\n"
+     "#.........#\n"
+     "#.........#\n"
+     "#.........#\n"
+     "#.........#\n"
+     "#.........#\n"
+     ".#.......#.\n"
+     "..#.....#..\n"
+     "...#####...\n",
+     "...#####...\n"
+     "..#ooooo#..\n"
+     ".#ooooooo#.\n"
+     "#ooooooooo#\n"
+     "#ooooooooo#\n"
+     "#ooooooooo#\n"
+     "#ooooooooo#\n"
+     "#ooooooooo#\n"
+     ".#ooooooo#.\n"
+     "..#ooooo#..\n"
+     "...#####...\n"},
+};
+
+TEST_F(Graph, RingsAndDiscsOfSmallRadiiHaveExactShapes) {
+  for (const RoundCase& c : kRounds) {
+    SCOPED_TRACE("radius " + std::to_string(c.radius));
+    const int r = c.radius;
+    ClearDevice();
+    Circle(100, 100, r);
+    EXPECT_EQ(Mask(100 - r, 100 - r, 100 + r, 100 + r), c.ring);
+    EXPECT_EQ(Lit().count, Lit(100 - r, 100 - r, 100 + r, 100 + r).count) << "nothing outside the box";
+    ClearDevice();
+    SetFillStyle(SolidFill, kRed);
+    FillEllipse(100, 100, r, r);
+    EXPECT_EQ(Mask(100 - r, 100 - r, 100 + r, 100 + r), c.disc);
+    EXPECT_EQ(Lit().count, Lit(100 - r, 100 - r, 100 + r, 100 + r).count) << "nothing outside the box";
+    SetFillStyle(SolidFill, kWhite);
+  }
+}
+
+TEST_F(Graph, DiscAfterOneColourIsSolidAndRingIsHollow) {
+  SetColor(9);
+  SetFillStyle(SolidFill, 9);
+  FillEllipse(200, 200, 4, 4);
+  for (int y = 197; y <= 203; ++y)
+    for (int x = 197; x <= 203; ++x)
+      if ((x - 200) * (x - 200) + (y - 200) * (y - 200) <= 9) {
+        EXPECT_EQ(GetPixel(x, y), 9) << x << "," << y;
+      }
+  Circle(300, 200, 4);
+  EXPECT_EQ(GetPixel(300, 200), 0);
+  EXPECT_EQ(GetPixel(304, 200), 9);
+}
+
+TEST_F(Graph, ThickCircleCoversTheBandAroundTheThinOne) {
+  Circle(100, 100, 5);
+  const std::string thin = Mask(93, 93, 107, 107);
+  ClearDevice();
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  Circle(100, 100, 5);
+  const std::string thick = Mask(93, 93, 107, 107);
+  for (std::size_t i = 0; i < thin.size(); ++i)
+    if (thin[i] == '#') {
+      EXPECT_EQ(thick[i], '#') << i;
+    }
+  EXPECT_EQ(GetPixel(100, 100), 0);
+  EXPECT_EQ(GetPixel(100, 96), kWhite);  // radius 4 lies in the band
+  EXPECT_EQ(GetPixel(100, 94), kWhite);  // radius 6 too
+  EXPECT_EQ(GetPixel(100, 97), 0);
+}
+
+// ---- lines ----
+
+TEST_F(Graph, LinesFollowTheIdealSegmentInBothDirections) {
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> coord(5, 90);
+  for (int n = 0; n < 60; ++n) {
+    const int x1 = coord(rng), y1 = coord(rng), x2 = coord(rng), y2 = coord(rng);
+    SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + " - " + std::to_string(x2) + "," +
+                 std::to_string(y2));
+    ClearDevice();
+    Line(x1, y1, x2, y2);
+    const std::string forward = Mask(0, 0, 99, 99);
+    ClearDevice();
+    Line(x2, y2, x1, y1);
+    EXPECT_EQ(Mask(0, 0, 99, 99), forward);
+    // One pixel per step of the major axis, each within half a pixel of the
+    // ideal line, both ends drawn.
+    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+    const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    EXPECT_EQ(Lit().count, steps + 1);
+    EXPECT_EQ(GetPixel(x1, y1), kWhite);
+    EXPECT_EQ(GetPixel(x2, y2), kWhite);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        if (GetPixel(x, y) == 0) continue;
+        if (steps == 0) continue;
+        const double t = xMajor ? double(x - x1) / (x2 - x1) : double(y - y1) / (y2 - y1);
+        const double ideal = xMajor ? y1 + t * (y2 - y1) : x1 + t * (x2 - x1);
+        EXPECT_LE(std::abs((xMajor ? y : x) - ideal), 0.5 + 1e-9) << x << "," << y;
+      }
+  }
+}
+
+TEST_F(Graph, LineToMovesThePenAndLineDoesNot) {
+  MoveTo(10, 20);
+  EXPECT_EQ(GetX(), 10);
+  EXPECT_EQ(GetY(), 20);
+  Line(0, 0, 5, 5);
+  EXPECT_EQ(GetX(), 10);
+  EXPECT_EQ(GetY(), 20);
+  LineTo(30, 20);
+  EXPECT_EQ(GetX(), 30);
+  EXPECT_EQ(GetY(), 20);
+  EXPECT_EQ(GetPixel(10, 20), kWhite);
+  EXPECT_EQ(GetPixel(30, 20), kWhite);
+  EXPECT_EQ(Lit(0, 19, 639, 21).count, 21);
+}
+
+TEST_F(Graph, ThickLinesWidenAcrossTheMajorAxis) {
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  Line(10, 50, 40, 52);  // mostly horizontal: three rows
+  for (int x = 10; x <= 40; ++x) {
+    int lit = 0;
+    for (int y = 45; y <= 57; ++y) lit += GetPixel(x, y) != 0;
+    EXPECT_EQ(lit, 3) << x;
+  }
+  Line(100, 10, 102, 40);  // mostly vertical: three columns
+  for (int y = 10; y <= 40; ++y) EXPECT_EQ(Lit(95, y, 107, y).count, 3) << y;
+  LineSettingsType l;
+  GetLineSettings(l);
+  EXPECT_EQ(l.thickness, ThickWidth);
+  EXPECT_EQ(l.linestyle, SolidLn);
+}
+
+TEST_F(Graph, DashedLinesRepeatTheBgiDashFromTheFirstPoint) {
+  SetLineStyle(DashedLn, 0, NormWidth);
+  Line(0, 10, 39, 10);
+  Line(39, 20, 0, 20);  // the pattern starts at the given first point
+  std::string forward, backward;
+  for (int x = 0; x < 40; ++x) {
+    forward += GetPixel(x, 10) ? '#' : '.';
+    backward += GetPixel(39 - x, 20) ? '#' : '.';
+  }
+  EXPECT_EQ(forward, "#####...#####...#####...#####...#####...");
+  EXPECT_EQ(backward, forward);
+  SetLineStyle(DashedLn, 0, ThickWidth);
+  Line(0, 30, 15, 30);
+  for (int x = 0; x < 16; ++x)
+    for (int y = 29; y <= 31; ++y) EXPECT_EQ(GetPixel(x, y) != 0, x % 8 < 5) << x << "," << y;
+}
+
+TEST_F(Graph, HugeCoordinatesAreClippedWithoutWalkingTheWholeLine) {
+  Line(-2000000000, 5, 2000000000, 5);
+  EXPECT_EQ(Lit().count, 640);
+  ClearDevice();
+  Line(-1000000, -1000000, 1000000, 1000000);  // the diagonal through the corner
+  EXPECT_EQ(Lit().count, 480);
+  EXPECT_EQ(GetPixel(479, 479), kWhite);
+}
+
+// ---- viewports and clipping ----
+
+TEST_F(Graph, ViewportCoordinatesAreRelativeAndClipped) {
+  SetViewPort(100, 100, 199, 149, true);
+  PutPixel(0, 0, kRed);
+  EXPECT_EQ(GetPixel(100, 100), kRed);
+  Line(-50, 10, 300, 10);
+  EXPECT_EQ(Lit(0, 110, 639, 110).count, 100);
+  EXPECT_EQ(GetPixel(99, 110), 0);
+  EXPECT_EQ(GetPixel(200, 110), 0);
+  Circle(0, 25, 5);  // half of it lies left of the viewport
+  EXPECT_EQ(Lit(0, 0, 99, 479).count, 0);
+  EXPECT_GT(Lit(100, 115, 110, 135).count, 0);
+  FillEllipse(99, 49, 4, 4);  // the corner
+  EXPECT_EQ(Lit(200, 0, 639, 479).count, 0);
+  EXPECT_EQ(Lit(0, 150, 639, 479).count, 0);
+
+  SetViewPort(100, 100, 199, 149, false);
+  Line(-50, 30, 300, 30);
+  EXPECT_EQ(Lit(0, 130, 639, 130).count, 351);
+  Line(0, 40, 1000, 40);  // still clipped at the screen's edge
+  EXPECT_EQ(Lit(0, 140, 639, 140).count, 540);
+}
+
+TEST_F(Graph, ClearViewPortFillsOnlyTheViewportWithTheBackground) {
+  SetColor(kWhite);
+  for (int y = 0; y < 480; ++y) Line(0, y, 639, y);
+  SetBkColor(1);
+  SetViewPort(10, 20, 29, 24, true);
+  MoveTo(3, 4);
+  ClearViewPort();
+  EXPECT_EQ(GetX(), 3);  // the pen stays
+  EXPECT_EQ(GetY(), 4);
+  int blue = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool inside = x >= 10 && x <= 29 && y >= 20 && y <= 24;
+      EXPECT_EQ(GetPixel(x, y), inside ? 1 : kWhite);
+      blue += inside;
+    }
+  EXPECT_EQ(blue, 100);
+  ClearDevice();
+  EXPECT_EQ(GetPixel(0, 0), 1);
+  EXPECT_EQ(GetPixel(639, 479), 1);
+}
+
+TEST_F(Graph, BadArgumentsAreRefusedWithGrError) {
+  struct Bad {
+    const char* what;
+    void (*call)();
+  };
+  const Bad cases[] = {
+      {"viewport past the screen", [] { SetViewPort(0, 0, 640, 479, true); }},
+      {"viewport upside down", [] { SetViewPort(10, 10, 5, 20, true); }},
+      {"colour 16", [] { SetColor(16); }},
+      {"thickness 2", [] { SetLineStyle(SolidLn, 0, 2); }},
+      {"negative radius", [] { Circle(10, 10, -1); }},
+      {"justification 3", [] { SetTextJustify(3, 0); }},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.call();
+    EXPECT_EQ(GraphResult(), grError);
+    EXPECT_EQ(GraphResult(), grOk);  // read once, reset
+  }
+  EXPECT_EQ(GetColor(), kWhite);
+  PutPixel(0, 0, kRed);
+  EXPECT_EQ(GetPixel(0, 0), kRed);  // the viewport is still the whole screen
+}
+
+// ---- polygons ----
+
+TEST_F(Graph, ArrowHeadPolygonIsFilledAndOutlined) {
+  // The head of an axis arrow: tip, 10 back and 3 to each side, tip again.
+  SetFillStyle(SolidFill, kRed);
+  const PointType right[] = {{300, 200}, {290, 203}, {290, 197}, {300, 200}};
+  FillPoly(4, right);
+  EXPECT_EQ(Mask(289, 196, 301, 204),
+            ".............\n"
+            ".##..........\n"
+            ".#o###.......\n"
+            ".#oooo####...\n"
+            ".#oooooooo##.\n"
+            ".#oooo####...\n"
+            ".#o###.......\n"
+            ".##..........\n"
+            ".............\n");
+  const PointType up[] = {{100, 100}, {103, 110}, {97, 110}, {100, 100}};
+  FillPoly(4, up);
+  EXPECT_EQ(Mask(96, 99, 104, 111),
+            ".........\n"
+            "....#....\n"
+            "....#....\n"
+            "...#o#...\n"
+            "...#o#...\n"
+            "...#o#...\n"
+            "..#ooo#..\n"
+            "..#ooo#..\n"
+            "..#ooo#..\n"
+            "..#ooo#..\n"
+            ".#ooooo#.\n"
+            ".#######.\n"
+            ".........\n");
+}
+
+TEST_F(Graph, PolygonWithEmptyFillShowsTheBackgroundInside) {
+  SetColor(kWhite);
+  for (int y = 0; y < 60; ++y) Line(0, y, 99, y);
+  SetColor(kRed);
+  SetBkColor(2);
+  SetFillStyle(EmptyFill, kWhite);
+  const PointType square[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  FillPoly(4, square);
+  EXPECT_EQ(GetPixel(15, 15), 2);
+  EXPECT_EQ(GetPixel(10, 15), kRed);
+  EXPECT_EQ(GetPixel(20, 20), kRed);
+  EXPECT_EQ(GetPixel(25, 15), kWhite);
+}
+
+// ---- text ----
+
+// The text box runs from the first glyph's left bearing to the last glyph's
+// right one and from the capitals' top to the baseline (the bitmap font: the
+// 8 x 8 cells, whose last column and row are blank). The ink lies inside it,
+// off its edges by at most a bearing.
+struct TextCase {
+  int font;
+  int size;
+  const char* text;
+  bool tall;  // ink above the capitals or below the baseline
+};
+
+const TextCase kTexts[] = {
+    {SimplexFont, 1, "Press 'q'", true},
+    {SimplexFont, 2, "H", false},
+    {SimplexFont, 1, "Enter the value (0, 1) of the function in the point", true},
+    {SimplexFont, 1, "HEH", false},
+    {DefaultFont, 1, "That's all", false},
+    {DefaultFont, 2, "HH", false},
+};
+
+TEST_F(Graph, CentredTextPutsItsBoxCentreAtTheAnchor) {
+  for (const TextCase& c : kTexts) {
+    SCOPED_TRACE(c.text);
+    ClearDevice();
+    SetTextStyle(c.font, HorizDir, c.size);
+    ASSERT_EQ(GraphResult(), grOk);
+    SetTextJustify(CenterText, CenterText);
+    OutTextXY(320, 240, c.text);
+    const Box b = Lit();
+    ASSERT_GT(b.count, 0);
+    const double w = TextWidth(c.text), h = TextHeight(c.text);
+    const double slack = c.font == DefaultFont ? 2 * c.size : 2.5 * c.size;  // blank columns / bearing
+    EXPECT_GE(b.x1, 320 - w / 2 - 1);
+    EXPECT_LE(b.x2, 320 + w / 2 + 1);
+    EXPECT_NEAR((b.x1 + b.x2) / 2.0, 320, 1.0 + slack / 2);
+    EXPECT_GE(b.x2 - b.x1 + 1, w - 2 * slack);
+    if (!c.tall) {
+      EXPECT_GE(b.y1, 240 - h / 2 - 1);
+      EXPECT_LE(b.y2, 240 + h / 2 + 1);
+      EXPECT_NEAR((b.y1 + b.y2) / 2.0, 240, c.font == DefaultFont ? 1.0 + c.size / 2.0 : 1.0);
+    }
+  }
+  // Symmetric bearings: the ink itself is centred within a pixel.
+  SetTextStyle(SimplexFont, HorizDir, 1);
+  for (int x : {100, 101, 320, 555}) {
+    ClearDevice();
+    OutTextXY(x, 240, "HOH");
+    const Box b = Lit();
+    EXPECT_NEAR((b.x1 + b.x2) / 2.0, x, 1.0) << x;
+    EXPECT_NEAR((b.y1 + b.y2) / 2.0, 240, 1.0) << x;
+  }
+}
+
+TEST_F(Graph, JustificationPutsTheBoxEdgeAtTheAnchor) {
+  struct J {
+    int horiz, vert;
+  };
+  const J cases[] = {{LeftText, TopText}, {RightText, BottomText}, {LeftText, BottomText}, {RightText, TopText}};
+  for (int font : {SimplexFont, DefaultFont}) {
+    SetTextStyle(font, HorizDir, 1);
+    for (const J& j : cases) {
+      SCOPED_TRACE("font " + std::to_string(font) + " justify " + std::to_string(j.horiz) + "," +
+                   std::to_string(j.vert));
+      ClearDevice();
+      SetTextJustify(j.horiz, j.vert);
+      OutTextXY(300, 200, "HEH");
+      const Box b = Lit();
+      const int bearing = font == DefaultFont ? 1 : 2;  // 'H' stands off its box edges
+      if (j.horiz == LeftText) {
+        EXPECT_GE(b.x1, 300);
+        EXPECT_LE(b.x1, 300 + bearing);
+      } else {
+        EXPECT_LE(b.x2, 300);
+        EXPECT_GE(b.x2, 300 - bearing - 1);
+      }
+      if (j.vert == TopText) {
+        EXPECT_NEAR(b.y1, 200, 0.5);
+      } else {
+        EXPECT_LE(b.y2, 200);
+        EXPECT_GE(b.y2, 200 - (font == DefaultFont ? 2 : 0));
+      }
+      TextSettingsType t;
+      GetTextSettings(t);
+      EXPECT_EQ(t.horiz, j.horiz);
+      EXPECT_EQ(t.vert, j.vert);
+      EXPECT_EQ(t.font, font);
+    }
+  }
+}
+
+TEST_F(Graph, LessOrEqualByteIsDrawnInBothFonts) {
+  for (int font : {SimplexFont, DefaultFont}) {
+    SCOPED_TRACE(font);
+    SetTextStyle(font, HorizDir, 1);
+    SetTextJustify(LeftText, TopText);
+    ClearDevice();
+    OutTextXY(100, 100, "\xF3");
+    const std::string le = Mask(90, 90, 130, 130);
+    const Box b = Lit();
+    ASSERT_GT(b.count, 4);
+    // The bar under the angle: the lowest inked row is a run of several pixels.
+    EXPECT_GE(Lit(0, b.y2, 639, b.y2).count, 4);
+    ClearDevice();
+    OutTextXY(100, 100, "<");
+    EXPECT_NE(Mask(90, 90, 130, 130), le);
+  }
+}
+
+TEST_F(Graph, TextIsClippedToTheViewport) {
+  SetTextStyle(SimplexFont, HorizDir, 1);
+  SetTextJustify(CenterText, CenterText);
+  SetViewPort(0, 0, 639, 49, true);
+  OutTextXY(319, 49, "HHHH");  // half of it below the strip
+  SetViewPort(0, 0, 639, 479, true);
+  const Box b = Lit();
+  ASSERT_GT(b.count, 0);
+  EXPECT_EQ(b.y2, 49);
+}
+
+TEST(GraphFonts, MissingFontFileFallsBackToTheBitmapFont) {
+  const std::string dirs[] = {"/nonexistent-font-dir", "/tmp"};
+  for (const std::string& dir : dirs) {
+    SCOPED_TRACE(dir);
+    int driver = Detect, mode = 0;
+    InitGraph(driver, mode, dir);
+    ASSERT_EQ(GraphResult(), grOk);
+    SetTextStyle(SimplexFont, HorizDir, 1);
+    EXPECT_EQ(GraphResult(), grFontNotFound);
+    TextSettingsType t;
+    GetTextSettings(t);
+    EXPECT_EQ(t.font, DefaultFont);
+    SetTextJustify(LeftText, TopText);
+    OutTextXY(10, 10, "Ab\xF3");
+    const Graph::Box b = Graph::Lit();
+    EXPECT_GE(b.x1, 10);
+    EXPECT_GE(b.y1, 10);
+    EXPECT_LE(b.x2, 10 + 3 * 8 - 1);
+    EXPECT_LE(b.y2, 10 + 8 - 1);
+    EXPECT_GT(Graph::Lit(10 + 16, 10, 10 + 23, 17).count, 0) << "the 0xF3 cell";
+    EXPECT_EQ(TextHeight("Ab"), 8);
+    CloseGraph();
+  }
+}
+
+TEST(GraphFonts, BrokenFontFileFallsBackToo) {
+  char dir[] = "/tmp/graph_font_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string file = std::string(dir) + "/rowmans.jhf";
+  {
+    std::ofstream out(file);
+    out << "   32  9JZ\n  700 18H\\QFNG\n";  // the second glyph is cut short
+  }
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, dir);
+  ASSERT_EQ(GraphResult(), grOk);
+  SetTextStyle(SimplexFont, HorizDir, 1);
+  EXPECT_EQ(GraphResult(), grFontNotFound);
+  TextSettingsType t;
+  GetTextSettings(t);
+  EXPECT_EQ(t.font, DefaultFont);
+  CloseGraph();
+  std::remove(file.c_str());
+  rmdir(dir);
+}
+
+// ---- opening, closing and the window ----
+
+TEST(GraphLifecycle, InitGraphAfterCloseGraphStartsFromTheDefaults) {
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  EXPECT_TRUE(GraphIsOpen());
+  EXPECT_EQ(GetMaxX(), 639);
+  EXPECT_EQ(GetMaxY(), 479);
+  SetColor(3);
+  SetBkColor(4);
+  SetFillStyle(EmptyFill, 5);
+  SetLineStyle(DashedLn, 0, ThickWidth);
+  SetTextStyle(SimplexFont, VertDir, 3);
+  SetTextJustify(CenterText, CenterText);
+  SetViewPort(10, 10, 20, 20, false);
+  MoveTo(7, 8);
+  Line(0, 0, 5, 5);
+  CloseGraph();
+  EXPECT_FALSE(GraphIsOpen());
+
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  EXPECT_EQ(GetColor(), kWhite);
+  FillSettingsType f;
+  GetFillSettings(f);
+  EXPECT_EQ(f.pattern, SolidFill);
+  EXPECT_EQ(f.color, kWhite);
+  LineSettingsType l;
+  GetLineSettings(l);
+  EXPECT_EQ(l.linestyle, SolidLn);
+  EXPECT_EQ(l.thickness, NormWidth);
+  TextSettingsType t;
+  GetTextSettings(t);
+  EXPECT_EQ(t.font, DefaultFont);
+  EXPECT_EQ(t.direction, HorizDir);
+  EXPECT_EQ(t.charsize, 1);
+  EXPECT_EQ(t.horiz, LeftText);
+  EXPECT_EQ(t.vert, TopText);
+  EXPECT_EQ(GetX(), 0);
+  EXPECT_EQ(GetY(), 0);
+  EXPECT_EQ(GetPixel(15, 15), 0);  // the surface starts black
+  ClearDevice();
+  EXPECT_EQ(GetPixel(0, 0), 0);  // background black
+  PutPixel(0, 0, kRed);
+  EXPECT_EQ(GetPixel(0, 0), kRed);  // viewport full screen again
+  CloseGraph();
+}
+
+TEST(GraphLifecycle, DrawingWhileClosedIsRefused) {
+  CloseGraph();
+  Line(0, 0, 10, 10);
+  EXPECT_EQ(GraphResult(), grNoInitGraph);
+  FillEllipse(5, 5, 2, 2);
+  EXPECT_EQ(GraphResult(), grNoInitGraph);
+  EXPECT_EQ(GetPixel(-1, 0), 0);
+  EXPECT_EQ(GetPixel(640, 0), 0);
+}
+
+TEST(GraphLifecycle, DummyDriverOpensAnUnseenWindow) {
+  SetWindowTitle("graph_test window");
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  EXPECT_FALSE(GraphWindowIsReal());
+  EXPECT_NE(GraphWindowId(), 0u);
+  Circle(10, 10, 3);
+  PresentSurface();  // shows nothing, must not fail
+  CloseGraph();
+  EXPECT_EQ(GraphWindowId(), 0u);
+}
+
+// In a child: no display of any kind and no driver chosen.
+[[noreturn]] void InitGraphWithoutDisplay() {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  int driver = Detect;
+  int mode = 0;
+  InitGraph(driver, mode, "");
+  const int r = GraphResult();
+  std::fprintf(stderr, "%s\n", GraphErrorMsg(r).c_str());
+  std::_Exit(r == grNotDetected && !GraphIsOpen() ? 0 : 1);
+}
+
+TEST(GraphLifecycleDeathTest, WithoutAnyDisplayDetectionFails) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(InitGraphWithoutDisplay(), ::testing::ExitedWithCode(0), "Graphics hardware not detected: .*SDL_VIDEODRIVER=dummy");
+}
+
+TEST(GraphLifecycle, ErrorMessagesAreBgiTexts) {
+  EXPECT_EQ(GraphErrorMsg(grOk), "No error");
+  EXPECT_EQ(GraphErrorMsg(grFontNotFound), "Font file not found");
+  EXPECT_EQ(GraphErrorMsg(grNoInitGraph), "(BGI) graphics not installed");
+  EXPECT_EQ(GraphErrorMsg(-99), "Graphics error (-99)");
+}
+
+// ---- PNG output ----
+
+std::uint32_t Be32(const std::string& s, std::size_t at) {
+  return (std::uint32_t(std::uint8_t(s[at])) << 24) | (std::uint32_t(std::uint8_t(s[at + 1])) << 16) |
+         (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint32_t(std::uint8_t(s[at + 3]));
+}
+
+TEST_F(Graph, PngHoldsTheSurface) {
+  SetColor(kRed);
+  Line(0, 0, 639, 479);
+  PutPixel(639, 0, 9);
+  char path[] = "/tmp/graph_png_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_TRUE(SaveSurfacePng(path));
+  std::ifstream in(path, std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path);
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(Be32(png, 8), 13u);
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(Be32(png, 16), 640u);
+  EXPECT_EQ(Be32(png, 20), 480u);
+  EXPECT_EQ(png[24], 8);  // bit depth
+  EXPECT_EQ(png[25], 3);  // palette colour
+  // Walk the chunks and undo the stored deflate blocks of IDAT.
+  std::string idat;
+  std::string palette;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t len = Be32(png, at);
+    const std::string type = png.substr(at + 4, 4);
+    ASSERT_LE(at + 12 + len, png.size());
+    if (type == "IDAT") idat += png.substr(at + 8, len);
+    if (type == "PLTE") palette = png.substr(at + 8, len);
+    at += 12 + len;
+  }
+  ASSERT_EQ(palette.size(), 48u);
+  EXPECT_EQ(palette.substr(4 * 3, 3), std::string("\xAA\x00\x00", 3));  // red
+  ASSERT_GE(idat.size(), 2u);
+  EXPECT_EQ((std::uint8_t(idat[0]) * 256 + std::uint8_t(idat[1])) % 31, 0) << "zlib header check";
+  std::string raw;
+  std::size_t at = 2;
+  for (bool last = false; !last;) {
+    ASSERT_LT(at + 5, idat.size());
+    last = idat[at] & 1;
+    ASSERT_EQ((idat[at] >> 1) & 3, 0) << "a stored block";
+    const unsigned len = std::uint8_t(idat[at + 1]) | (std::uint8_t(idat[at + 2]) << 8);
+    const unsigned nlen = std::uint8_t(idat[at + 3]) | (std::uint8_t(idat[at + 4]) << 8);
+    ASSERT_EQ(len ^ 0xFFFFu, nlen);
+    raw += idat.substr(at + 5, len);
+    at += 5 + len;
+  }
+  ASSERT_EQ(raw.size(), 641u * 480u);
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 3) ASSERT_EQ(raw[y * 641 + 1 + x], GetPixel(x, y)) << x << "," << y;
+  EXPECT_EQ(raw[1 + 639], 9);
+  EXPECT_FALSE(SaveSurfacePng("/nonexistent-dir/x.png"));
+}
+
+}  // namespace
