@@ -59,10 +59,12 @@ TStatus TMatrix::AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I2,
   std::int16_t m = GetM();
   std::int16_t n = GetN();
   for (std::int16_t j = 1; j <= n; ++j) PutItem(m, j, zero);
-  TStatus result = 1;
-  if (AddRow(m, I1, Alpha1) != 1 || AddRow(m, I2, Alpha2) != 1) {
+  // A combination step that ran out of memory gives -1, one that was refused -2.
+  TStatus result = AddRow(m, I1, Alpha1);
+  if (result == 1) result = AddRow(m, I2, Alpha2);
+  if (result != 1) {
     DelRow(m);
-    result = -2;
+    result = result == -1 ? -1 : -2;
   }
   TryFree(zero);
   return result;
@@ -81,10 +83,11 @@ TStatus TMatrix::AddCols(std::int16_t J1, const void* Alpha1, std::int16_t J2,
   std::int16_t m = GetM();
   std::int16_t n = GetN();
   for (std::int16_t i = 1; i <= m; ++i) PutItem(i, n, zero);
-  TStatus result = 1;
-  if (AddCol(n, J1, Alpha1) != 1 || AddCol(n, J2, Alpha2) != 1) {
+  TStatus result = AddCol(n, J1, Alpha1);
+  if (result == 1) result = AddCol(n, J2, Alpha2);
+  if (result != 1) {
     DelCol(n);
-    result = -2;
+    result = result == -1 ? -1 : -2;
   }
   TryFree(zero);
   return result;
@@ -219,7 +222,7 @@ TStatus TCollectionMatrix::InsThisRow(std::int16_t I, void* P) {
 
 TStatus TCollectionMatrix::InsTheRow(std::int16_t I, const void* P) {
   if (InsRow(I) != 1) return -1;
-  std::memcpy(Data[I - 1], P, static_cast<std::size_t>(N) * ItemSize);
+  if (N > 0) std::memcpy(Data[I - 1], P, static_cast<std::size_t>(N) * ItemSize);
   return 1;
 }
 
@@ -332,7 +335,7 @@ void* TCollectionMatrix::GetRow(std::int16_t I) {
 void TCollectionMatrix::GetTheRow(std::int16_t I, void* Row) {
   void* row = GetRow(I);
   if (!row) RunError(rt::kNullObject, "copy of a nil row");
-  std::memcpy(Row, row, static_cast<std::size_t>(N) * ItemSize);
+  if (N > 0) std::memcpy(Row, row, static_cast<std::size_t>(N) * ItemSize);
 }
 
 void* TCollectionMatrix::TakeRow(std::int16_t I) {

@@ -174,6 +174,10 @@ class TLongMatrix : public TCollectionMatrix {
                                 std::int32_t Alpha2) {
     return AddRows(I1, &Alpha1, I2, &Alpha2);
   }
+  [[nodiscard]] TStatus AddCols(std::int16_t J1, std::int32_t Alpha1, std::int16_t J2,
+                                std::int32_t Alpha2) {
+    return AddCols(J1, &Alpha1, J2, &Alpha2);
+  }
   std::int32_t Get(std::int16_t I, std::int16_t J) {
     std::int32_t v;
     GetItem(I, J, &v);

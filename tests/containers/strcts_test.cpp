@@ -1,59 +1,434 @@
+// Row-collection storage: shapes, growth steps, row and column moves, nil
+// rows, ownership transfer, and the index checks.
 #include "containers/strcts.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
+#include "Helpers.h"
 #include "containers/Alloc.h"
 
 namespace {
 
-TEST(LongMatrix, ResizeAndGrowRows) {
-  long live = LiveAllocations();
-  {
+using testutil::Fill;
+using testutil::Rows;
+using testutil::RowsOf;
+
+// Records the hook calls the storage makes.
+class Recording : public TLongMatrix {
+ public:
+  using TLongMatrix::TLongMatrix;
+  void DisposeItem(std::int16_t I, std::int16_t J) override { disposed.emplace_back(I, J); }
+  void Error() override { ++errors; }
+  std::vector<std::pair<std::int16_t, std::int16_t>> disposed;
+  int errors = 0;
+};
+
+class Storage : public testing::Test {
+ protected:
+  void SetUp() override { live_ = LiveAllocations(); }
+  void TearDown() override { EXPECT_EQ(LiveAllocations(), live_) << "leaked blocks"; }
+  long live_ = 0;
+};
+
+TEST_F(Storage, FreshMatrixHasNoStorage) {
+  TLongMatrix a(2, 2);
+  EXPECT_EQ(a.GetM(), 0);
+  EXPECT_EQ(a.GetN(), 0);
+  EXPECT_EQ(a.GetMLimit(), 0);
+  EXPECT_EQ(a.GetNLimit(), 0);
+  EXPECT_EQ(a.GetItemSize(), 4);
+  EXPECT_TRUE(a.OK());
+}
+
+TEST_F(Storage, ResizeShapes) {
+  struct Case {
+    std::int16_t am, an, mlimit;
+  };
+  const Case cases[] = {{0, 3, 1}, {0, 0, 1}, {4, 2, 4}, {1, 16383, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Resize(" << c.am << ", " << c.an << ")");
     TLongMatrix a(2, 2);
-    ASSERT_EQ(a.Resize(0, 3), 1);
-    EXPECT_EQ(a.GetM(), 0);
-    EXPECT_EQ(a.GetN(), 3);
-    EXPECT_EQ(a.GetMLimit(), 1);
-    EXPECT_EQ(a.GetNLimit(), 3);
-    const std::int16_t limits[] = {1, 3, 3, 5, 5, 7};
-    for (std::int16_t k = 1; k <= 6; ++k) {
-      std::int32_t row[3] = {k, -k, k * 10};
-      ASSERT_EQ(a.InsTheRow(static_cast<std::int16_t>(a.GetM() + 1), row), 1);
-      EXPECT_EQ(a.GetMLimit(), limits[k - 1]);
-    }
-    for (std::int16_t k = 1; k <= 6; ++k) {
-      EXPECT_EQ(a.Get(k, 1), k);
-      EXPECT_EQ(a.Get(k, 2), -k);
-      EXPECT_EQ(a.Get(k, 3), k * 10);
-    }
+    ASSERT_EQ(a.Resize(c.am, c.an), 1);
+    EXPECT_EQ(a.GetM(), c.am);
+    EXPECT_EQ(a.GetN(), c.an);
+    EXPECT_EQ(a.GetMLimit(), c.mlimit);
+    EXPECT_EQ(a.GetNLimit(), c.an);
     EXPECT_TRUE(a.OK());
   }
-  EXPECT_EQ(LiveAllocations(), live);
 }
 
-TEST(LongMatrix, AddRowsAppendsCombination) {
+// The slot array never shrinks; a second Resize keeps it and grows it by
+// MDelta when more rows are asked for.
+TEST_F(Storage, ResizeAgainKeepsTheSlotArray) {
+  TLongMatrix a(3, 2);
+  Fill(a, 2, {{1, 2}, {3, 4}, {5, 6}});
+  ASSERT_EQ(a.GetMLimit(), 4);
+  ASSERT_EQ(a.Resize(0, 5), 1);
+  EXPECT_EQ(a.GetM(), 0);
+  EXPECT_EQ(a.GetMLimit(), 4);
+  EXPECT_EQ(a.GetNLimit(), 5);
+  ASSERT_EQ(a.Resize(6, 1), 1);
+  EXPECT_EQ(a.GetM(), 6);
+  EXPECT_EQ(a.GetMLimit(), 7);
+}
+
+TEST_F(Storage, InsertingAtEndGrowsByMDelta) {
   TLongMatrix a(2, 2);
   ASSERT_EQ(a.Resize(0, 3), 1);
-  std::int32_t r1[] = {1, 2, 3}, r2[] = {4, 5, 6};
-  ASSERT_EQ(a.InsTheRow(1, r1), 1);
-  ASSERT_EQ(a.InsTheRow(2, r2), 1);
-  ASSERT_EQ(a.AddRows(1, 2, 2, -1), 1);
-  ASSERT_EQ(a.GetM(), 3);
-  EXPECT_EQ(a.Get(3, 1), -2);
-  EXPECT_EQ(a.Get(3, 2), -1);
-  EXPECT_EQ(a.Get(3, 3), 0);
+  const std::int16_t limits[] = {1, 3, 3, 5, 5, 7, 7};
+  for (std::int16_t k = 1; k <= 7; ++k) {
+    std::int32_t row[3] = {k, -k, 10 * k};
+    ASSERT_EQ(a.InsTheRow(static_cast<std::int16_t>(a.GetM() + 1), row), 1);
+    EXPECT_EQ(a.GetMLimit(), limits[k - 1]) << "after row " << k;
+    EXPECT_EQ(a.GetNLimit(), 3);
+  }
+  Rows want;
+  for (std::int32_t k = 1; k <= 7; ++k) want.push_back({k, -k, 10 * k});
+  EXPECT_EQ(RowsOf(a), want);
 }
 
-TEST(IntSet, InsertAndIterate) {
-  TIntSet s(10, 10);
-  for (std::int16_t v : {3, 1, 3}) ASSERT_EQ(s.Insert(&v), 1);
-  EXPECT_EQ(s.Count(), 3);
-  std::vector<std::int16_t> got;
-  s.StartIterate();
-  while (s.NextExist()) got.push_back(s.GetNextInteger());
-  EXPECT_EQ(got, (std::vector<std::int16_t>{3, 1, 3}));
+// Row insertion, deletion and moves: a table of operations on the rows
+// (1), (2), (3), (4) and the row order they leave.
+TEST_F(Storage, RowMoves) {
+  struct Case {
+    const char* name;
+    void (*op)(TLongMatrix&);
+    Rows want;
+  };
+  const Case cases[] = {
+      {"InsTheRow first", [](TLongMatrix& a) { std::int32_t v = 9; ASSERT_EQ(a.InsTheRow(1, &v), 1); },
+       {{9}, {1}, {2}, {3}, {4}}},
+      {"InsTheRow middle", [](TLongMatrix& a) { std::int32_t v = 9; ASSERT_EQ(a.InsTheRow(3, &v), 1); },
+       {{1}, {2}, {9}, {3}, {4}}},
+      {"InsTheRow last", [](TLongMatrix& a) { std::int32_t v = 9; ASSERT_EQ(a.InsTheRow(5, &v), 1); },
+       {{1}, {2}, {3}, {4}, {9}}},
+      {"DelRow first", [](TLongMatrix& a) { a.DelRow(1); }, {{2}, {3}, {4}}},
+      {"DelRow last", [](TLongMatrix& a) { a.DelRow(4); }, {{1}, {2}, {3}}},
+      {"SwapRows", [](TLongMatrix& a) { ASSERT_EQ(a.SwapRows(1, 4), 1); }, {{4}, {2}, {3}, {1}}},
+      {"SwapRows same", [](TLongMatrix& a) { ASSERT_EQ(a.SwapRows(2, 2), 1); },
+       {{1}, {2}, {3}, {4}}},
+      {"DisposeRow x2, DelNilRows",
+       [](TLongMatrix& a) {
+         a.DisposeRow(1);
+         a.DisposeRow(3);
+         a.DelNilRows();
+       },
+       {{2}, {4}}},
+      {"DelNilRows without nil rows", [](TLongMatrix& a) { a.DelNilRows(); }, {{1}, {2}, {3}, {4}}},
+      {"DelRow of a nil row",
+       [](TLongMatrix& a) {
+         a.DisposeRow(2);
+         a.DelRow(2);
+       },
+       {{1}, {3}, {4}}},
+      {"DisposeRow twice on one row",
+       [](TLongMatrix& a) {
+         a.DisposeRow(2);
+         a.DisposeRow(2);
+         a.DelNilRows();
+       },
+       {{1}, {3}, {4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLongMatrix a(2, 2);
+    Fill(a, 1, {{1}, {2}, {3}, {4}});
+    c.op(a);
+    EXPECT_EQ(RowsOf(a), c.want);
+    EXPECT_TRUE(a.OK());
+  }
+}
+
+// Moving rows moves pointers only: a row keeps its buffer.
+TEST_F(Storage, SwapRowsMovesBuffersNotItems) {
+  TLongMatrix a(2, 2);
+  Fill(a, 2, {{1, 2}, {3, 4}});
+  void* r1 = a.GetRow(1);
+  void* r2 = a.GetRow(2);
+  ASSERT_EQ(a.SwapRows(1, 2), 1);
+  EXPECT_EQ(a.GetRow(1), r2);
+  EXPECT_EQ(a.GetRow(2), r1);
+}
+
+TEST_F(Storage, DisposeRowLeavesANilRow) {
+  TLongMatrix a(2, 2);
+  Fill(a, 2, {{1, 2}, {3, 4}});
+  a.DisposeRow(1);
+  EXPECT_EQ(a.GetM(), 2);
+  EXPECT_EQ(a.GetRow(1), nullptr);
+  EXPECT_EQ(a.Row(1), nullptr);
+  EXPECT_EQ(a.Get(2, 2), 4);
+}
+
+TEST_F(Storage, TakeRowHandsTheBufferToAnotherMatrix) {
+  TLongMatrix a(2, 2), b(2, 2);
+  Fill(a, 3, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+  Fill(b, 3, {{0, 0, 0}});
+  void* row = a.TakeRow(2);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(a.GetM(), 2);
+  EXPECT_EQ(RowsOf(a), (Rows{{1, 2, 3}, {7, 8, 9}}));
+  auto* items = static_cast<std::int32_t*>(row);
+  EXPECT_EQ(items[0], 4);
+  EXPECT_EQ(items[2], 6);
+  ASSERT_EQ(b.InsThisRow(static_cast<std::int16_t>(b.GetM() + 1), row), 1);
+  EXPECT_EQ(b.GetRow(2), row);
+  EXPECT_EQ(RowsOf(b), (Rows{{0, 0, 0}, {4, 5, 6}}));
+}
+
+// A null row handed in is refused with -1 and changes nothing.
+TEST_F(Storage, InsThisRowOfNull) {
+  TLongMatrix a(2, 2);
+  Fill(a, 1, {{1}});
+  EXPECT_EQ(a.InsThisRow(1, nullptr), -1);
+  EXPECT_EQ(RowsOf(a), (Rows{{1}}));
+}
+
+TEST_F(Storage, RowsWithoutResizeStartWithNoColumns) {
+  TLongMatrix a(2, 2);
+  ASSERT_EQ(a.InsRow(1), 1);
+  EXPECT_EQ(a.GetM(), 1);
+  EXPECT_EQ(a.GetN(), 0);
+  EXPECT_EQ(a.GetMLimit(), 2);
+  ASSERT_EQ(a.InsCol(1), 1);
+  EXPECT_EQ(a.GetNLimit(), 2);
+  a.Put(1, 1, 7);
+  EXPECT_EQ(a.Get(1, 1), 7);
+}
+
+// Column insertion and deletion, with and without room in the rows.
+TEST_F(Storage, ColumnMoves) {
+  struct Case {
+    const char* name;
+    void (*op)(TLongMatrix&);
+    Rows want;
+    std::int16_t nlimit;
+  };
+  // Each case starts from the rows (1, 2, 3), (4, 5, 6): N = NLimit = 3, NDelta 2.
+  const Case cases[] = {
+      {"InsCol 1 in full rows", [](TLongMatrix& a) { ASSERT_EQ(a.InsCol(1), 1); a.Put(1, 1, 0); a.Put(2, 1, 0); },
+       {{0, 1, 2, 3}, {0, 4, 5, 6}}, 5},
+      {"InsCol 2 in full rows", [](TLongMatrix& a) { ASSERT_EQ(a.InsCol(2), 1); a.Put(1, 2, 0); a.Put(2, 2, 0); },
+       {{1, 0, 2, 3}, {4, 0, 5, 6}}, 5},
+      {"InsCol N+1", [](TLongMatrix& a) { ASSERT_EQ(a.InsCol(4), 1); a.Put(1, 4, 0); a.Put(2, 4, 0); },
+       {{1, 2, 3, 0}, {4, 5, 6, 0}}, 5},
+      {"DelCol 1", [](TLongMatrix& a) { a.DelCol(1); }, {{2, 3}, {5, 6}}, 3},
+      {"DelCol 3", [](TLongMatrix& a) { a.DelCol(3); }, {{1, 2}, {4, 5}}, 3},
+      {"DelCol then InsCol uses the room",
+       [](TLongMatrix& a) {
+         a.DelCol(2);
+         ASSERT_EQ(a.InsCol(1), 1);
+         a.Put(1, 1, 8);
+         a.Put(2, 1, 9);
+       },
+       {{8, 1, 3}, {9, 4, 6}}, 3},
+      {"SwapCols", [](TLongMatrix& a) { ASSERT_EQ(a.SwapCols(1, 3), 1); }, {{3, 2, 1}, {6, 5, 4}}, 3},
+      {"SwapCols same", [](TLongMatrix& a) { ASSERT_EQ(a.SwapCols(2, 2), 1); }, {{1, 2, 3}, {4, 5, 6}}, 3},
+      {"AddCols", [](TLongMatrix& a) { ASSERT_EQ(a.AddCols(1, 2, 3, -1), 1); },
+       {{1, 2, 3, -1}, {4, 5, 6, 2}}, 5},
+      {"InsCol with a nil row",
+       [](TLongMatrix& a) {
+         a.DisposeRow(1);
+         ASSERT_EQ(a.InsCol(1), 1);
+         a.DelNilRows();
+         a.Put(1, 1, 0);
+       },
+       {{0, 4, 5, 6}}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLongMatrix a(2, 2);
+    Fill(a, 3, {{1, 2, 3}, {4, 5, 6}});
+    c.op(a);
+    EXPECT_EQ(RowsOf(a), c.want);
+    EXPECT_EQ(a.GetNLimit(), c.nlimit);
+    EXPECT_TRUE(a.OK());
+  }
+}
+
+TEST_F(Storage, AddRowsTable) {
+  struct Case {
+    std::int16_t i1;
+    std::int32_t a1;
+    std::int16_t i2;
+    std::int32_t a2;
+    std::vector<std::int32_t> want;
+  };
+  const Case cases[] = {
+      {1, 2, 2, -1, {-2, -1, 0}},
+      {1, 1, 1, 1, {2, 4, 6}},
+      {2, 0, 2, 0, {0, 0, 0}},
+      {1, -1, 2, 1, {3, 3, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.i1 << "*" << c.a1 << " + " << c.i2 << "*" << c.a2);
+    TLongMatrix a(2, 2);
+    Fill(a, 3, {{1, 2, 3}, {4, 5, 6}});
+    ASSERT_EQ(a.AddRows(c.i1, c.a1, c.i2, c.a2), 1);
+    EXPECT_EQ(RowsOf(a), (Rows{{1, 2, 3}, {4, 5, 6}, c.want}));
+  }
+}
+
+// A combination step that is refused (here a matrix type whose AddRow
+// refuses) removes the added row or column again and gives -2.
+TEST_F(Storage, RefusedCombinationIsRemoved) {
+  class Refusing : public TLongMatrix {
+   public:
+    using TLongMatrix::TLongMatrix;
+    using TLongMatrix::AddCol;
+    using TLongMatrix::AddRow;
+    TStatus AddRow(std::int16_t, std::int16_t, const void*) override { return -2; }
+    TStatus AddCol(std::int16_t, std::int16_t, const void*) override { return -2; }
+  };
+  Refusing a(2, 2);
+  Fill(a, 2, {{1, 2}});
+  std::int32_t one = 1;
+  EXPECT_EQ(a.AddRows(1, &one, 1, &one), -2);
+  EXPECT_EQ(a.AddCols(1, &one, 2, &one), -2);
+  EXPECT_EQ(RowsOf(a), (Rows{{1, 2}}));
+  EXPECT_EQ(a.GetN(), 2);
+}
+
+// Rows are released last row first, each item disposed, under the old shape.
+TEST_F(Storage, ResizeDisposesItemsLastRowFirst) {
+  Recording a(2, 2);
+  Fill(a, 2, {{1, 2}, {3, 4}});
+  ASSERT_EQ(a.Resize(0, 1), 1);
+  using P = std::pair<std::int16_t, std::int16_t>;
+  EXPECT_EQ(a.disposed, (std::vector<P>{{2, 1}, {2, 2}, {1, 1}, {1, 2}}));
+}
+
+TEST_F(Storage, DisposeItemHookPerOperation) {
+  using P = std::pair<std::int16_t, std::int16_t>;
+  struct Case {
+    const char* name;
+    void (*op)(Recording&);
+    std::vector<P> want;
+  };
+  const Case cases[] = {
+      {"DelRow", [](Recording& a) { a.DelRow(2); }, {{2, 1}, {2, 2}}},
+      {"DisposeRow", [](Recording& a) { a.DisposeRow(1); }, {{1, 1}, {1, 2}}},
+      {"DelCol", [](Recording& a) { a.DelCol(2); }, {{1, 2}, {2, 2}, {3, 2}}},
+      {"DelCol skips nil rows", [](Recording& a) { a.DisposeRow(2); a.disposed.clear(); a.DelCol(1); },
+       {{1, 1}, {3, 1}}},
+      {"TakeRow disposes nothing", [](Recording& a) { TryFree(a.TakeRow(1)); }, {}},
+      {"DelRow of a nil row", [](Recording& a) { a.DisposeRow(3); a.disposed.clear(); a.DelRow(3); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recording a(2, 2);
+    Fill(a, 2, {{1, 2}, {3, 4}, {5, 6}});
+    c.op(a);
+    EXPECT_EQ(a.disposed, c.want);
+  }
+}
+
+// Growth steps of zero or below: a full matrix cannot grow, so the insertion
+// is refused with -1 (Error called), the matrix and the buffer handed in stay
+// as they were.
+TEST_F(Storage, NonPositiveGrowthStepsRefuseToGrow) {
+  for (std::int16_t step : {0, -1, -5}) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    Recording a(step, step);
+    ASSERT_EQ(a.Resize(0, 2), 1);
+    std::int32_t r[2] = {1, 2};
+    ASSERT_EQ(a.InsTheRow(1, r), 1);  // the one slot of Resize(0, ...)
+    EXPECT_EQ(a.InsTheRow(2, r), -1);
+    EXPECT_EQ(a.InsRow(1), -1);
+    void* own = TryAlloc(8);
+    EXPECT_EQ(a.InsThisRow(1, own), -1);
+    TryFree(own);
+    EXPECT_EQ(a.InsCol(1), -1);
+    EXPECT_EQ(a.errors, 4);
+    EXPECT_EQ(RowsOf(a), (Rows{{1, 2}}));
+    EXPECT_EQ(a.GetMLimit(), 1);
+    EXPECT_EQ(a.GetNLimit(), 2);
+    a.DelCol(2);  // with room again, a column can come back
+    EXPECT_EQ(a.InsCol(1), 1);
+  }
+}
+
+// Indexes outside the rows and columns held, sizes beyond the limits, and item
+// access to a nil row stop the program (201 range check; 210 nil row).
+TEST(StorageDeathTest, BadIndexesStop) {
+  struct Case {
+    const char* name;
+    void (*op)(TLongMatrix&);
+    int code;
+  };
+  const Case cases[] = {
+      {"GetItem row 0", [](TLongMatrix& a) { (void)a.Get(0, 1); }, 201},
+      {"GetItem row M+1", [](TLongMatrix& a) { (void)a.Get(3, 1); }, 201},
+      {"PutItem column 0", [](TLongMatrix& a) { a.Put(1, 0, 1); }, 201},
+      {"PutItem column N+1 inside NLimit", [](TLongMatrix& a) { a.DelCol(2); a.Put(1, 2, 1); }, 201},
+      {"InsRow M+2", [](TLongMatrix& a) { (void)a.InsRow(4); }, 201},
+      {"InsRow 0", [](TLongMatrix& a) { (void)a.InsRow(0); }, 201},
+      {"InsCol N+2", [](TLongMatrix& a) { (void)a.InsCol(4); }, 201},
+      {"DelRow M+1", [](TLongMatrix& a) { a.DelRow(3); }, 201},
+      {"DelCol 0", [](TLongMatrix& a) { a.DelCol(0); }, 201},
+      {"DisposeRow M+1", [](TLongMatrix& a) { a.DisposeRow(3); }, 201},
+      {"TakeRow 0", [](TLongMatrix& a) { TryFree(a.TakeRow(0)); }, 201},
+      {"SwapRows M+1", [](TLongMatrix& a) { (void)a.SwapRows(1, 3); }, 201},
+      {"SwapCols N+1", [](TLongMatrix& a) { (void)a.SwapCols(1, 3); }, 201},
+      {"GetRow -1", [](TLongMatrix& a) { (void)a.GetRow(-1); }, 201},
+      {"AddRows of a missing row", [](TLongMatrix& a) { (void)a.AddRows(1, 1, 5, 1); }, 201},
+      {"Resize to 16384 columns", [](TLongMatrix& a) { (void)a.Resize(0, 16384); }, 201},
+      {"Resize to -1 rows", [](TLongMatrix& a) { (void)a.Resize(-1, 1); }, 201},
+      {"Resize to -1 columns", [](TLongMatrix& a) { (void)a.Resize(0, -1); }, 201},
+      {"GetItem of a nil row", [](TLongMatrix& a) { a.DisposeRow(1); (void)a.Get(1, 1); }, 210},
+      {"PutItem of a nil row", [](TLongMatrix& a) { a.DisposeRow(2); a.Put(2, 1, 0); }, 210},
+      {"GetTheRow of a nil row",
+       [](TLongMatrix& a) {
+         a.DisposeRow(1);
+         std::int32_t r[2];
+         a.GetTheRow(1, r);
+       },
+       210},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          TLongMatrix a(2, 2);
+          Fill(a, 2, {{1, 2}, {3, 4}});
+          c.op(a);
+        },
+        testing::ExitedWithCode(c.code), "Runtime error");
+  }
+}
+
+// The slot array holds at most 16383 rows.
+TEST(StorageDeathTest, RowSlotLimit) {
+  EXPECT_EXIT(
+      {
+        TLongMatrix a(2, 2);
+        (void)a.Resize(16383, 0);
+        (void)a.InsRow(16384);
+      },
+      testing::ExitedWithCode(201), "Runtime error 201");
+  EXPECT_EXIT(
+      {
+        TLongMatrix a(16000, 2);
+        (void)a.Resize(0, 0);
+        (void)a.InsRow(1);
+        (void)a.InsRow(2);  // 1 + 16000 slots fit; the next growth would not
+        for (int i = 0; i < 16000; ++i) (void)a.InsRow(static_cast<std::int16_t>(a.GetM() + 1));
+      },
+      testing::ExitedWithCode(201), "Runtime error 201");
+}
+
+// Widening full rows past 65535 bytes is a range error too.
+TEST(StorageDeathTest, RowByteLimit) {
+  EXPECT_EXIT(
+      {
+        TLongMatrix a(2, 2);
+        (void)a.Resize(1, 16383);
+        (void)a.InsCol(1);
+      },
+      testing::ExitedWithCode(201), "Runtime error 201");
 }
 
 }  // namespace
