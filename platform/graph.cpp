@@ -107,6 +107,20 @@ bool OpenWindow() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const auto unset = [](const char* var) {
+    const char* v = std::getenv(var);
+    return !v || !*v;
+  };
+  if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+    // Nothing to show a window on; do not let SDL probe the console's DRM device.
+    NotDetected("no X11 or Wayland display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                "SDL_VIDEODRIVER=dummy runs without a display");
+    return false;
+  }
+  // Unless a driver was chosen, only a real display counts: never fall back
+  // to an offscreen or console driver that shows nothing.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, unset("SDL_VIDEODRIVER") ? "x11,wayland" : chosen);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     NotDetected(std::string("no X11 or Wayland display could be opened (") + SDL_GetError() +
                 "); SDL_VIDEODRIVER=dummy runs without a display");
@@ -115,7 +129,6 @@ bool OpenWindow() {
   w.VideoUp = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string name = driver ? driver : "";
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
   const bool dummy = name == "dummy" && chosen && std::strcmp(chosen, "dummy") == 0;
   if (name != "x11" && name != "wayland" && !dummy) {
     NotDetected("no X11 or Wayland display (video driver \"" + name +
@@ -536,7 +549,8 @@ void FillEllipse(int x, int y, int XRadius, int YRadius) {
     QuadrantPoints(XRadius, YRadius, pts);
     // For every row the outline's widest point; everything strictly inside is
     // the interior.
-    std::vector<int> half(static_cast<std::size_t>(YRadius) + 1, 0);
+    static std::vector<int> half;
+    half.assign(static_cast<std::size_t>(YRadius) + 1, 0);
     for (const PointType& q : pts) half[static_cast<std::size_t>(q.y)] = std::max(half[static_cast<std::size_t>(q.y)], q.x);
     for (int dy = 0; dy <= YRadius; ++dy) {
       const std::int64_t h = half[static_cast<std::size_t>(dy)];

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "platform/graph.h"
 #include "platform/graph_window.h"
 
@@ -514,6 +516,21 @@ TEST_F(Graph, LessOrEqualByteIsDrawnInBothFonts) {
   }
 }
 
+TEST_F(Graph, VerticalTextRunsUpwards) {
+  SetTextJustify(LeftText, TopText);
+  for (int font : {SimplexFont, DefaultFont}) {
+    SCOPED_TRACE(font);
+    SetTextStyle(font, VertDir, 1);
+    ClearDevice();
+    OutTextXY(300, 300, "HHHHH");
+    const Box b = Lit();
+    ASSERT_GT(b.count, 0);
+    EXPECT_GT(b.y2 - b.y1, 3 * (b.x2 - b.x1));
+    EXPECT_LE(b.y2, 300);  // from the anchor upwards
+    EXPECT_GE(b.x1, 300);
+  }
+}
+
 TEST_F(Graph, TextIsClippedToTheViewport) {
   SetTextStyle(SimplexFont, HorizDir, 1);
   SetTextJustify(CenterText, CenterText);
@@ -630,13 +647,18 @@ TEST(GraphLifecycle, DrawingWhileClosedIsRefused) {
   EXPECT_EQ(GetPixel(640, 0), 0);
 }
 
-TEST(GraphLifecycle, DummyDriverOpensAnUnseenWindow) {
-  SetWindowTitle("graph_test window");
+TEST(GraphLifecycle, DummyDriverOpensAnUnseenWindowTitledWithTheProgram) {
   int driver = Detect, mode = 0;
   InitGraph(driver, mode, "");
   ASSERT_EQ(GraphResult(), grOk);
   EXPECT_FALSE(GraphWindowIsReal());
-  EXPECT_NE(GraphWindowId(), 0u);
+  ASSERT_NE(GraphWindowId(), 0u);
+  SDL_Window* w = SDL_GetWindowFromID(GraphWindowId());
+  ASSERT_NE(w, nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "graph_test");
+  EXPECT_TRUE(SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE);
+  SetWindowTitle("graph_test window");
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "graph_test window");
   Circle(10, 10, 3);
   PresentSurface();  // shows nothing, must not fail
   CloseGraph();
@@ -656,8 +678,23 @@ TEST(GraphLifecycle, DummyDriverOpensAnUnseenWindow) {
   std::_Exit(r == grNotDetected && !GraphIsOpen() ? 0 : 1);
 }
 
+// In a child: an X11 display that does not answer.
+[[noreturn]] void InitGraphWithDeadDisplay() {
+  setenv("DISPLAY", ":12345", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  int driver = Detect;
+  int mode = 0;
+  InitGraph(driver, mode, "");
+  const int r = GraphResult();
+  std::fprintf(stderr, "%s\n", GraphErrorMsg(r).c_str());
+  std::_Exit(r == grNotDetected && !GraphIsOpen() ? 0 : 1);
+}
+
 TEST(GraphLifecycleDeathTest, WithoutAnyDisplayDetectionFails) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(InitGraphWithDeadDisplay(), ::testing::ExitedWithCode(0),
+              "Graphics hardware not detected: .*SDL_VIDEODRIVER=dummy");
   EXPECT_EXIT(InitGraphWithoutDisplay(), ::testing::ExitedWithCode(0), "Graphics hardware not detected: .*SDL_VIDEODRIVER=dummy");
 }
 
