@@ -269,6 +269,8 @@ void TTextIn::SkipLine() {
 // Shared standard input
 
 namespace {
+void (*g_interruptCheck)() = nullptr;
+
 class StdinSource : public TByteSource {
  public:
   int Peek() override {
@@ -288,10 +290,13 @@ class StdinSource : public TByteSource {
     unsigned char tmp[4096];
     for (;;) {
       ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EINTR) {
+        if (g_interruptCheck) g_interruptCheck();
+        continue;
+      }
       if (n < 0 && errno == EAGAIN) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        ::poll(&p, 1, -1);
+        if (::poll(&p, 1, -1) < 0 && errno == EINTR && g_interruptCheck) g_interruptCheck();
         continue;
       }
       if (n <= 0) {
@@ -341,4 +346,6 @@ bool PumpNonBlocking() { return Stdin().Pump(); }
 void InjectForTest(std::string_view bytes) {
   Stdin().buf_.insert(Stdin().buf_.end(), bytes.begin(), bytes.end());
 }
+std::size_t Buffered() { return Stdin().buf_.size(); }
+void SetInterruptCheck(void (*check)()) { g_interruptCheck = check; }
 }  // namespace StdinBuffer

@@ -4,6 +4,7 @@
 // input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -110,4 +111,9 @@ bool AtEnd();
 bool PumpNonBlocking();
 // Pushes bytes as if they had arrived on standard input (tests).
 void InjectForTest(std::string_view bytes);
+// The number of bytes buffered and not yet consumed (reads nothing new).
+std::size_t Buffered();
+// A check run whenever a blocking read of standard input is interrupted by a
+// signal (the key reader's Ctrl-C handling ends the program from there).
+void SetInterruptCheck(void (*check)());
 }  // namespace StdinBuffer

@@ -1,0 +1,410 @@
+#include "plot/gl.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/RunError.h"
+#include "platform/graph.h"
+#include "platform/input.h"
+
+std::int16_t XMargin = 0;
+std::int16_t YMargin = 0;
+std::int16_t ArrowLength = 0;
+std::int16_t LegendHeight = 0;
+bool MouseInstalled = false;
+double XFact = 0, YFact = 0;
+double XMinus = 0, XMaxus = 0;
+double YMinus = 0, YMaxus = 0;
+std::int16_t XMax = 0, YMax = 0;
+std::uint8_t GlTextSpX = 0, GlTextSpY = 0;
+
+namespace {
+// The driver directory: "" lets the library look in the system's font folder.
+const char* const kDriverPath = "";
+
+// Texts are at most 255 characters long.
+std::string ShortText(std::string_view Text) { return std::string(Text.substr(0, 255)); }
+
+// A double rounded to the nearest integer, halves to even, checked against
+// the 16-bit range (201 outside it, NaN included).
+std::int16_t Round16(double V) {
+  double R = std::nearbyint(V);
+  if (!(R >= INT16_MIN && R <= INT16_MAX)) RunError(rt::kRangeCheck);
+  return static_cast<std::int16_t>(R);
+}
+
+// Rounded to the nearest integer, halves away from zero.
+std::int64_t RoundAway(double V) {
+  double R = std::round(V);
+  if (!(R >= -9.0e15 && R <= 9.0e15)) RunError(rt::kRangeCheck);
+  return static_cast<std::int64_t>(R);
+}
+
+// A world extent of zero width becomes one unit wide, centred on its value.
+void WidenEmpty(double& Lo, double& Hi) {
+  if (Lo == Hi) {
+    double Mid = Lo;
+    Lo = Mid - 0.5;
+    Hi = Mid + 0.5;
+  }
+}
+
+// Pen position of the library in whole-screen pixels (gl keeps the viewport
+// on the whole screen between its operations).
+struct SavedPen {
+  int X = GetX(), Y = GetY();
+  void Restore() const { MoveTo(X, Y); }
+};
+
+void Strip(int Top, int Bottom, int AnchorY, std::string_view Text) {
+  SavedPen Pen;
+  SetViewPort(0, Top, XMax, Bottom, true);
+  ClearViewPort();
+  OutTextXY(XMax / 2, AnchorY, ShortText(Text));
+  SetViewPort(0, 0, XMax, YMax, true);
+  Pen.Restore();
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Window and world coordinates
+
+void GraphInit(double AXMinus, double AYMinus, double AXMaxus, double AYMaxus, bool Equal) {
+  YMargin = 60;
+  XMargin = 50;
+  ArrowLength = 11;
+  LegendHeight = 40;
+  MouseInstalled = false;
+  // A zero-width world window would divide by zero below.
+  WidenEmpty(AXMinus, AXMaxus);
+  WidenEmpty(AYMinus, AYMaxus);
+  XMinus = AXMinus;
+  YMinus = AYMinus;
+  XMaxus = AXMaxus;
+  YMaxus = AYMaxus;
+
+  int Driver = Detect, Mode = 0;
+  InitGraph(Driver, Mode, kDriverPath);
+  int Result = GraphResult();
+  if (Result != grOk) {
+    TText Out;
+    Out.AssignStdout();
+    Out.WriteLn("Graphics error:" + GraphErrorMsg(Result));
+    Out.Close();
+    Halt(1, "");
+  }
+  XMax = CheckRange16(GetMaxX());
+  YMax = CheckRange16(GetMaxY());
+
+  XFact = static_cast<double>(XMax - 2 * XMargin) / (XMaxus - XMinus);
+  YFact = static_cast<double>(YMax - 2 * YMargin) / (YMaxus - YMinus);
+  if (Equal) {
+    if (XFact > YFact) {
+      XFact = YFact;
+      std::int64_t R = RoundAway((XMaxus - XMinus) * XFact);
+      XMargin = CheckRange16((XMax - R) / 2);
+    } else {
+      YFact = XFact;
+      std::int64_t R = RoundAway((YMaxus - YMinus) * YFact);
+      YMargin = CheckRange16((YMax - R) / 2);
+    }
+  }
+  MouseInit(0, 0, XMax, YMax);
+  SetTextJustify(CenterText, CenterText);
+  SetTextStyle(SimplexFont, HorizDir, 1);
+  GlTextSpX = 0;
+  GlTextSpY = 0;
+}
+
+void GraphDone() { CloseGraph(); }
+
+void Clear() { ClearDevice(); }
+
+void Title(std::string_view Text) {
+  Strip(0, YMargin - ArrowLength, (YMargin - ArrowLength) / 2, Text);
+}
+
+void TitleBottom(std::string_view Text) {
+  Strip(YMax - YMargin + LegendHeight, YMax, (YMargin - LegendHeight) / 2, Text);
+}
+
+std::int16_t IX(double XUs) { return Round16((XUs - XMinus) * XFact + XMargin); }
+std::int16_t IY(double YUs) { return Round16((YMax - YMargin) - (YUs - YMinus) * YFact); }
+double RX(std::int16_t X) { return (X - XMargin) / XFact + XMinus; }
+double RY(std::int16_t Y) { return (YMax - YMargin - Y) / YFact + YMinus; }
+
+void Move(double XUs, double YUs) {
+  int X = IX(XUs);
+  MoveTo(X, IY(YUs));
+}
+void Draw(double XUs, double YUs) {
+  int X = IX(XUs);
+  LineTo(X, IY(YUs));
+}
+
+namespace {
+void SetLine(int Style, int Thickness) {
+  LineSettingsType L{};
+  GetLineSettings(L);
+  SetLineStyle(Style < 0 ? L.linestyle : Style, L.upattern, Thickness < 0 ? L.thickness : Thickness);
+}
+}  // namespace
+
+void ThinLines() { SetLine(-1, NormWidth); }
+void ThickLines() { SetLine(-1, ThickWidth); }
+void SolidLines() { SetLine(SolidLn, -1); }
+void DashedLines() { SetLine(DashedLn, -1); }
+
+void Color(std::uint16_t C) {
+  SetColor(C);
+  FillSettingsType F{};
+  GetFillSettings(F);
+  SetFillStyle(F.pattern, C);
+}
+
+void BkColor(std::uint16_t C) { SetBkColor(C); }
+
+void Point(std::int16_t Radius, bool Fill) {
+  if (Radius < 0) RunError(rt::kRangeCheck);
+  int X = GetX(), Y = GetY();
+  if (Fill)
+    FillEllipse(X, Y, Radius, Radius);
+  else
+    Circle(X, Y, Radius);
+  MoveTo(X, Y);
+}
+
+void DrawLine(double A, double B, double C) {
+  if (A == 0 && B == 0) return;  // no line: nothing to draw
+  if (A == 0) {
+    Move(XMinus, C / B);
+    Draw(XMaxus, C / B);
+    return;
+  }
+  if (B == 0) {
+    Move(C / A, YMaxus);
+    Draw(C / A, YMinus);
+    return;
+  }
+  const double Cand[4][2] = {{XMinus, (C - A * XMinus) / B},
+                             {XMaxus, (C - A * XMaxus) / B},
+                             {(C - B * YMinus) / A, YMinus},
+                             {(C - B * YMaxus) / A, YMaxus}};
+  bool First = true;
+  for (const auto& P : Cand) {
+    if (!(XMinus <= P[0] && P[0] <= XMaxus && YMinus <= P[1] && P[1] <= YMaxus)) continue;
+    if (First)
+      Move(P[0], P[1]);
+    else
+      Draw(P[0], P[1]);
+    First = false;
+  }
+}
+
+void GlText(std::string_view Text) {
+  int X = GetX(), Y = GetY();
+  TextSettingsType T{};
+  GetTextSettings(T);
+  int DX = -(T.horiz - 1) * GlTextSpX * T.charsize;
+  int DY = (T.vert - 1) * GlTextSpY * T.charsize;
+  OutTextXY(X + DX, Y + DY, ShortText(Text));
+  MoveTo(X, Y);
+}
+
+void GlTextSp(std::uint8_t XSp, std::uint8_t YSp) {
+  GlTextSpX = XSp;
+  GlTextSpY = YSp;
+}
+
+void MouseInit(std::int16_t XLo, std::int16_t YLo, std::int16_t XHi, std::int16_t YHi) {
+  if (XLo < 0 || YLo < 0 || XHi < 0 || YHi < 0) RunError(rt::kRangeCheck);
+  TRegisters R;
+  R.AX = 0;
+  MouseIntr(R);
+  if (R.AX == 0) return;
+  MouseInstalled = true;
+  R = TRegisters{};
+  R.AX = 7;
+  R.CX = static_cast<std::uint16_t>(XLo);
+  R.DX = static_cast<std::uint16_t>(XHi);
+  MouseIntr(R);
+  R = TRegisters{};
+  R.AX = 8;
+  R.CX = static_cast<std::uint16_t>(YLo);
+  R.DX = static_cast<std::uint16_t>(YHi);
+  MouseIntr(R);
+}
+
+// ---------------------------------------------------------------------------
+// Axes and grid
+
+void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t MedNumberX,
+          std::int16_t MedNumberY) {
+  const int XC = IX(XUs), YC = IY(YUs);
+  if (MedNumberX < 1) MedNumberX = 1;
+  if (MedNumberY < 1) MedNumberY = 1;
+  // Axis lines reaching ArrowLength past the plot area, arrow heads at the
+  // right and top ends.
+  Line(XMargin - ArrowLength, YC, XMax - XMargin + ArrowLength, YC);
+  Line(XC, YMargin - ArrowLength, XC, YMax - YMargin + ArrowLength);
+  {
+    const int TX = XMax - XMargin + ArrowLength;
+    const PointType Head[4] = {{TX, YC}, {TX - 10, YC + 3}, {TX - 10, YC - 3}, {TX, YC}};
+    FillPoly(4, Head);
+  }
+  {
+    const int TY = YMargin - ArrowLength;
+    const PointType Head[4] = {{XC, TY}, {XC + 3, TY + 10}, {XC - 3, TY + 10}, {XC, TY}};
+    FillPoly(4, Head);
+  }
+
+  // Ticks along x: labelled every XDelta, value centred below the axis.
+  const bool XTicks = XDelta > 0;  // a non-positive spacing would never end
+  const double SmallStepX = XDelta / MedNumberX;
+  SetTextJustify(CenterText, TopText);
+  auto XTick = [&](double X, double Towards) {
+    const int XT = IX(X);
+    Line(XT, YC - 5, XT, YC + 5);
+    MoveTo(XT, YC + 9);
+    GlText(Real2Str(X, 0, 0));
+    for (int j = 1; j <= MedNumberX - 1; ++j) {
+      const int XM = IX(X + Towards * j * SmallStepX);
+      Line(XM, YC - 2, XM, YC + 2);
+    }
+  };
+  if (XTicks) {
+    for (double X = XUs + XDelta; X <= XMaxus; X += XDelta) XTick(X, -1);
+    for (double X = XUs - XDelta; X >= XMinus; X -= XDelta) XTick(X, +1);
+  }
+
+  // Ticks along y: labelled every YDelta, value ending left of the axis.
+  const bool YTicks = YDelta > 0;
+  const double SmallStepY = YDelta / MedNumberY;
+  SetTextJustify(RightText, CenterText);
+  auto YTick = [&](double Y, double Towards) {
+    const int YT = IY(Y);
+    Line(XC - 5, YT, XC + 5, YT);
+    MoveTo(XC - 9, YT);
+    GlText(Real2Str(Y, 0, 0));
+    for (int j = 1; j <= MedNumberY - 1; ++j) {
+      const int YM = IY(Y + Towards * j * SmallStepY);
+      Line(XC - 3, YM, XC + 3, YM);
+    }
+  };
+  if (YTicks) {
+    for (double Y = YUs + YDelta; Y <= YMaxus; Y += YDelta) YTick(Y, -1);
+    for (double Y = YUs - YDelta; Y >= YMinus; Y -= YDelta) YTick(Y, +1);
+  }
+
+  // The crossing point's values: y up-left of it, x down-right of it.
+  SetTextJustify(RightText, BottomText);
+  MoveTo(XC - 9, YC - 5);
+  GlText(Real2Str(YUs, 0, 0));
+  SetTextJustify(LeftText, TopText);
+  MoveTo(XC + 5, YC + 9);
+  GlText(Real2Str(XUs, 0, 0));
+  SetTextJustify(CenterText, CenterText);
+}
+
+namespace {
+// Lattice values from the window's bounds truncated towards zero.
+std::int64_t TruncBound(double V) {
+  double T = std::trunc(V);
+  if (!(T >= -4.0e15 && T <= 4.0e15)) RunError(rt::kRangeCheck);
+  return static_cast<std::int64_t>(T);
+}
+
+// The pixel positions of the lattice values Lo..Hi in their drawing order,
+// a run of equal positions kept once. Both mappings are monotone, so equal
+// positions always form runs.
+template <class Map>
+std::vector<int> DistinctPixels(std::int64_t Lo, std::int64_t Hi, Map ToPixel) {
+  std::vector<int> P;
+  for (std::int64_t v = Lo; v <= Hi; ++v) {
+    const int Px = ToPixel(static_cast<double>(v));
+    if (P.empty() || P.back() != Px) P.push_back(Px);
+  }
+  return P;
+}
+}  // namespace
+
+void Grid(double XUs, double YUs, double XDelta, double YDelta) {
+  Axis(XUs, YUs, XDelta, YDelta, 1, 1);
+  // Drawing a dot column by column, and every column's dots bottom to top,
+  // paints each pixel last with the same dot whether or not lattice points
+  // that share a pixel are drawn again: so each distinct pixel position is
+  // drawn once, in the same order, and the picture is the same.
+  const std::vector<int> Cols = DistinctPixels(TruncBound(XMinus), TruncBound(XMaxus), IX);
+  const std::vector<int> Rows = DistinctPixels(TruncBound(YMinus), TruncBound(YMaxus), IY);
+  for (int X : Cols)
+    for (int Y : Rows) {
+      MoveTo(X, Y);
+      Point(1, true);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+TCharSet CharSet(std::string_view Chars) {
+  TCharSet S;
+  for (char C : Chars) S.set(static_cast<unsigned char>(C));
+  return S;
+}
+
+void MouseOn() {
+  TRegisters R;
+  R.AX = 1;
+  MouseIntr(R);
+}
+
+void MouseOff() {
+  TRegisters R;
+  R.AX = 2;
+  MouseIntr(R);
+}
+
+void GetPressInfo(std::uint16_t Button, std::uint16_t& Stat, std::uint16_t& Count, std::uint16_t& Horiz,
+                  std::uint16_t& Vert) {
+  TRegisters R;
+  R.AX = 5;
+  R.BX = Button;
+  MouseIntr(R);
+  Stat = R.AX;
+  Count = R.BX;
+  Horiz = R.CX;
+  Vert = R.DX;
+}
+
+void WaitEvent(TEvent& Event) {
+  for (;;) {
+    if (KeyPressed()) {
+      Event = TEvent{};
+      Event.What = evKey;
+      Event.Key = ReadKey();
+      return;
+    }
+    if (MouseInstalled) {
+      for (std::uint16_t Button = 0; Button <= 1; ++Button) {
+        std::uint16_t Stat, Count, Horiz, Vert;
+        GetPressInfo(Button, Stat, Count, Horiz, Vert);
+        if (Count > 0) {
+          Event = TEvent{};
+          Event.What = static_cast<std::uint8_t>(Button);
+          Event.X = RX(CheckRange16(Horiz));
+          Event.Y = RY(CheckRange16(Vert));
+          return;
+        }
+      }
+    }
+    // Nothing pending: block until a key or a press arrives.
+    WaitForInput();
+  }
+}
+
+void Wait(const TCharSet& KeySet) {
+  TEvent E;
+  do {
+    WaitEvent(E);
+  } while (!(E.What == evKey && InSet(KeySet, E.Key)));
+}

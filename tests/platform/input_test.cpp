@@ -1,0 +1,354 @@
+// The keyboard reader, the mouse service and the ways a wait ends, headless:
+// window events are pushed into SDL's queue under the dummy video driver.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/TextFile.h"
+#include "platform/graph.h"
+#include "platform/input.h"
+
+namespace {
+
+void OpenWindow() {
+  int Driver = Detect, Mode = 0;
+  InitGraph(Driver, Mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+}
+
+void PushText(const char* Text) {
+  SDL_Event E{};
+  E.type = SDL_TEXTINPUT;
+  std::strncpy(E.text.text, Text, sizeof E.text.text - 1);
+  ASSERT_EQ(SDL_PushEvent(&E), 1);
+}
+
+void PushKey(SDL_Keycode Sym, Uint16 Mod = KMOD_NONE) {
+  SDL_Event E{};
+  E.type = SDL_KEYDOWN;
+  E.key.keysym.sym = Sym;
+  E.key.keysym.mod = Mod;
+  ASSERT_EQ(SDL_PushEvent(&E), 1);
+}
+
+void PushButton(Uint8 Button, int X, int Y, bool Down = true) {
+  SDL_Event E{};
+  E.type = Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  E.button.button = Button;
+  E.button.state = Down ? SDL_PRESSED : SDL_RELEASED;
+  E.button.x = X;
+  E.button.y = Y;
+  ASSERT_EQ(SDL_PushEvent(&E), 1);
+}
+
+void PushQuit(bool WindowClose) {
+  SDL_Event E{};
+  if (WindowClose) {
+    E.type = SDL_WINDOWEVENT;
+    E.window.event = SDL_WINDOWEVENT_CLOSE;
+  } else {
+    E.type = SDL_QUIT;
+  }
+  SDL_PushEvent(&E);
+}
+
+TRegisters Call(std::uint16_t AX, std::uint16_t BX = 0, std::uint16_t CX = 0, std::uint16_t DX = 0) {
+  TRegisters R;
+  R.AX = AX;
+  R.BX = BX;
+  R.CX = CX;
+  R.DX = DX;
+  MouseIntr(R);
+  return R;
+}
+
+std::string ReadAll(const std::string& Path) {
+  std::ifstream F(Path, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+
+class InputTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    while (KeyPressed()) ReadKey();
+    Call(5, 0);
+    Call(5, 1);
+    if (GraphIsOpen()) CloseGraph();
+  }
+};
+
+TEST_F(InputTest, StdinKeysOneAtATimeInOrder) {
+  StdinBuffer::InjectForTest("q1\r");
+  for (char C : std::string("q1\r")) {
+    ASSERT_TRUE(KeyPressed());
+    ASSERT_TRUE(KeyPressed()) << "KeyPressed must not consume";
+    EXPECT_EQ(ReadKey(), C);
+  }
+  EXPECT_FALSE(KeyPressed());
+}
+
+TEST_F(InputTest, WindowAndStdinKeysInArrivalOrder) {
+  OpenWindow();
+  StdinBuffer::InjectForTest("a");
+  PushText("bc");
+  ASSERT_TRUE(KeyPressed());  // the window keys arrive behind "a"
+  StdinBuffer::InjectForTest("d");
+  PushKey(SDLK_RETURN);
+  std::string Got;
+  for (int i = 0; i < 5; ++i) Got += ReadKey();
+  EXPECT_EQ(Got, "abcd\r");
+  EXPECT_FALSE(KeyPressed());
+}
+
+TEST_F(InputTest, WindowKeysGiveTheirConsoleCharacters) {
+  OpenWindow();
+  PushText("q");
+  PushText("Q\xd0\x96z");  // a non-ASCII letter has no single byte: skipped
+  PushKey(SDLK_ESCAPE);
+  PushKey(SDLK_BACKSPACE);
+  PushKey(SDLK_LEFT);  // no character
+  PushKey(SDLK_KP_ENTER);
+  std::string Got;
+  while (KeyPressed()) Got += ReadKey();
+  EXPECT_EQ(Got, "qQz\x1b\b\r");
+}
+
+TEST_F(InputTest, DummyDriverHasNoMouse) {
+  EXPECT_EQ(Call(0).AX, 0);  // no window at all
+  OpenWindow();
+  EXPECT_EQ(Call(0).AX, 0);  // a window nobody can click
+}
+
+TEST_F(InputTest, PressesAreCountedPerButtonBetweenQueries) {
+  OpenWindow();
+  struct Press {
+    Uint8 Button;
+    int X, Y;
+  };
+  const Press Presses[] = {
+      {SDL_BUTTON_LEFT, 10, 20},  {SDL_BUTTON_RIGHT, 5, 6},   {SDL_BUTTON_LEFT, 639, 479},
+      {SDL_BUTTON_LEFT, 640, 10}, {SDL_BUTTON_RIGHT, 3, 480}, {SDL_BUTTON_RIGHT, -1, 5},
+      {SDL_BUTTON_MIDDLE, 7, 7},
+  };
+  for (const auto& P : Presses) {
+    PushButton(P.Button, P.X, P.Y);
+    PushButton(P.Button, P.X, P.Y, false);
+  }
+  PushButton(SDL_BUTTON_RIGHT, 1, 2);  // held down
+  struct Expect {
+    std::uint16_t Button, Status, Count, X, Y;
+  };
+  const Expect Queries[] = {
+      {0, 2, 2, 639, 479},  // two presses inside the screen, the last one's position
+      {0, 2, 0, 639, 479},  // counted afresh after each query; the position stays
+      {1, 2, 2, 1, 2},      // right: status bit 1 while held
+      {1, 2, 0, 1, 2},
+  };
+  for (const auto& Q : Queries) {
+    SCOPED_TRACE(testing::Message() << "button " << Q.Button);
+    TRegisters R = Call(5, Q.Button);
+    EXPECT_EQ(R.AX, Q.Status);
+    EXPECT_EQ(R.BX, Q.Count);
+    EXPECT_EQ(R.CX, Q.X);
+    EXPECT_EQ(R.DX, Q.Y);
+  }
+}
+
+TEST_F(InputTest, WaitForInputReturnsOnAPress) {
+  OpenWindow();
+  PushButton(SDL_BUTTON_RIGHT, 100, 200);
+  WaitForInput();
+  EXPECT_EQ(Call(5, 1).BX, 1);
+}
+
+int g_scriptCalls = 0;
+void Scripted(TRegisters& R) {
+  ++g_scriptCalls;
+  R.BX = 42;
+}
+
+TEST_F(InputTest, ScriptedServiceReplacesTheRealOne) {
+  g_scriptCalls = 0;
+  SetMouseService(Scripted);
+  EXPECT_EQ(Call(5, 0).BX, 42);
+  SetMouseService(nullptr);
+  EXPECT_EQ(Call(5, 0).BX, 0);
+  EXPECT_EQ(g_scriptCalls, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Ends of a wait: all exit with 255, the output files flushed.
+
+enum class Ending { Quit, WindowClose, CtrlCInWindow, SigintPending, SigintWhileWaiting, SigintInDialogue,
+                    StdinEnded, StdinEndedNoWindow };
+
+struct EndingCase {
+  Ending How;
+  const char* Message;
+};
+
+void OpenStdinPipe() {
+  int P[2];
+  if (::pipe(P) != 0) std::_Exit(3);
+  ::dup2(P[0], 0);  // the write end stays open: standard input never ends
+}
+
+void InterruptMainSoon() {
+  pthread_t Main = pthread_self();
+  std::thread([Main] {
+    ::usleep(150 * 1000);
+    pthread_kill(Main, SIGINT);
+  }).detach();
+}
+
+void RunEnding(Ending How) {
+  switch (How) {
+    case Ending::Quit:
+      OpenWindow();
+      PushQuit(false);
+      KeyPressed();
+      break;
+    case Ending::WindowClose:
+      OpenWindow();
+      PushQuit(true);
+      ReadKey();
+      break;
+    case Ending::CtrlCInWindow:
+      OpenWindow();
+      PushKey(SDLK_c, KMOD_LCTRL);
+      ReadKey();
+      break;
+    case Ending::SigintPending:
+      std::raise(SIGINT);
+      KeyPressed();
+      break;
+    case Ending::SigintWhileWaiting:
+      OpenStdinPipe();
+      OpenWindow();
+      InterruptMainSoon();
+      WaitForInput();
+      break;
+    case Ending::SigintInDialogue: {
+      OpenStdinPipe();
+      InterruptMainSoon();
+      TTextIn In(StdinBuffer::Source());
+      std::int32_t V;
+      (void)In.ReadLong(V);
+      break;
+    }
+    case Ending::StdinEnded:
+      ::dup2(::open("/dev/null", O_RDONLY), 0);
+      OpenWindow();
+      ReadKey();
+      break;
+    case Ending::StdinEndedNoWindow:
+      ::dup2(::open("/dev/null", O_RDONLY), 0);
+      WaitForInput();
+      break;
+  }
+  std::_Exit(7);  // not reached when the ending works
+}
+
+TEST(InputDeathTest, EveryEndingExitsWith255AndFlushesFiles) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const EndingCase Cases[] = {
+      {Ending::Quit, "window was closed"},
+      {Ending::WindowClose, "window was closed"},
+      {Ending::CtrlCInWindow, "Ctrl-C"},
+      {Ending::SigintPending, "Ctrl-C"},
+      {Ending::SigintWhileWaiting, "Ctrl-C"},
+      {Ending::SigintInDialogue, "Ctrl-C"},
+      {Ending::StdinEnded, "standard input has ended"},
+      {Ending::StdinEndedNoWindow, "standard input has ended"},
+  };
+  int N = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "ending " << N);
+    const std::string Out = testing::TempDir() + "input_ending_" + std::to_string(N++) + ".txt";
+    EXPECT_EXIT(
+        {
+          TText F;
+          if (F.Rewrite(Out) != 0) std::_Exit(3);
+          F.Write("kept");
+          RunEnding(C.How);
+        },
+        testing::ExitedWithCode(255), C.Message);
+    EXPECT_EQ(ReadAll(Out), "kept");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The terminal: non-canonical without echo only while a key is awaited.
+
+struct Pty {
+  int Master = -1, Slave = -1;
+  Pty() {
+    Master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) return;
+    Slave = ::open(::ptsname(Master), O_RDWR | O_NOCTTY);
+  }
+  ~Pty() {
+    if (Slave >= 0) ::close(Slave);
+    if (Master >= 0) ::close(Master);
+  }
+  bool Canonical() const {
+    termios T{};
+    ::tcgetattr(Slave, &T);
+    return (T.c_lflag & ICANON) && (T.c_lflag & ECHO);
+  }
+};
+
+TEST(InputDeathTest, TerminalIsRawOnlyWhileAKeyIsAwaited) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Pty T;
+  ASSERT_GE(T.Slave, 0);
+  ASSERT_TRUE(T.Canonical());
+  // A single key without a line end is read, and not echoed; afterwards the
+  // terminal is back in its mode.
+  EXPECT_EXIT(
+      {
+        ::alarm(10);  // a terminal left canonical would block here forever
+        ::dup2(T.Slave, 0);
+        const int Master = T.Master;
+        std::thread([Master] {
+          ::usleep(150 * 1000);
+          [[maybe_unused]] ssize_t N = ::write(Master, "x", 1);
+        }).detach();
+        char C = ReadKey();
+        termios After{};
+        ::tcgetattr(0, &After);
+        const bool Restored = (After.c_lflag & ICANON) && (After.c_lflag & ECHO);
+        std::_Exit(C == 'x' && Restored ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
+  ASSERT_TRUE(T.Canonical());
+  ::fcntl(T.Master, F_SETFL, O_NONBLOCK);
+  char Echo[16];
+  EXPECT_LE(::read(T.Master, Echo, sizeof Echo), 0) << "the key was echoed";
+
+  // Ended by Ctrl-C in the middle of the wait: the exit path restores it.
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        ::dup2(T.Slave, 0);
+        InterruptMainSoon();
+        ReadKey();
+      },
+      testing::ExitedWithCode(255), "Ctrl-C");
+  EXPECT_TRUE(T.Canonical());
+}
+
+}  // namespace

@@ -1,0 +1,696 @@
+// Headless tests of the plot layer: they draw under the dummy video driver
+// and read the pixels back from the surface.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <queue>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/TextFile.h"
+#include "platform/graph.h"
+#include "platform/input.h"
+#include "plot/gl.h"
+
+namespace {
+
+using Picture = std::vector<int>;  // palette index per pixel, row by row
+
+Picture Snapshot() {
+  Picture P(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) P[y * 640 + x] = GetPixel(x, y);
+  return P;
+}
+
+int Lit(const Picture& P, int x, int y) { return P[y * 640 + x]; }
+
+int CountLit(const Picture& P) {
+  int N = 0;
+  for (int V : P) N += V != 0;
+  return N;
+}
+
+// Connected groups of lit pixels (8-neighbourhood).
+int CountBlobs(const Picture& P) {
+  std::vector<char> Seen(P.size(), 0);
+  int Blobs = 0;
+  for (int Start = 0; Start < static_cast<int>(P.size()); ++Start) {
+    if (!P[Start] || Seen[Start]) continue;
+    ++Blobs;
+    std::queue<int> Q;
+    Q.push(Start);
+    Seen[Start] = 1;
+    while (!Q.empty()) {
+      int I = Q.front();
+      Q.pop();
+      int X = I % 640, Y = I / 640;
+      for (int DY = -1; DY <= 1; ++DY)
+        for (int DX = -1; DX <= 1; ++DX) {
+          int NX = X + DX, NY = Y + DY;
+          if (NX < 0 || NY < 0 || NX >= 640 || NY >= 480) continue;
+          int J = NY * 640 + NX;
+          if (P[J] && !Seen[J]) {
+            Seen[J] = 1;
+            Q.push(J);
+          }
+        }
+    }
+  }
+  return Blobs;
+}
+
+// The bounding box of lit pixels inside a rectangle.
+struct Box {
+  int X0 = 9999, Y0 = 9999, X1 = -1, Y1 = -1;
+  bool Empty() const { return X1 < 0; }
+  double CX() const { return (X0 + X1) / 2.0; }
+  double CY() const { return (Y0 + Y1) / 2.0; }
+};
+Box LitBox(const Picture& P, int X0, int Y0, int X1, int Y1) {
+  Box B;
+  for (int y = Y0; y <= Y1; ++y)
+    for (int x = X0; x <= X1; ++x)
+      if (Lit(P, x, y)) {
+        B.X0 = std::min(B.X0, x);
+        B.Y0 = std::min(B.Y0, y);
+        B.X1 = std::max(B.X1, x);
+        B.Y1 = std::max(B.Y1, y);
+      }
+  return B;
+}
+
+// Every lit pixel of Sub is lit (with the same colour) in Whole.
+bool Covers(const Picture& Whole, const Picture& Sub) {
+  for (std::size_t I = 0; I < Sub.size(); ++I)
+    if (Sub[I] && Whole[I] != Sub[I]) return false;
+  return true;
+}
+
+class GlTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetMouseService(nullptr);
+    if (GraphIsOpen()) GraphDone();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// World coordinates
+
+struct MappingCase {
+  double X0, Y0, X1, Y1;
+  bool Equal;
+  int XMargin, YMargin;
+  double XFact, YFact;
+  std::vector<std::pair<double, int>> IXs, IYs;
+};
+
+TEST_F(GlTest, MappingAndMargins) {
+  const MappingCase Cases[] = {
+      {0, 0, 9, 9, true, 140, 60, 359.0 / 9, 359.0 / 9, {{0, 140}, {9, 499}}, {{0, 419}, {9, 60}}},
+      {0, 0, 99, 1, true, 50, 237, 539.0 / 99, 539.0 / 99, {{0, 50}, {99, 589}}, {{0, 242}, {1, 237}}},
+      {0, 0, 9, 9, false, 50, 60, 539.0 / 9, 359.0 / 9, {{0, 50}, {9, 589}}, {{0, 419}, {9, 60}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "window " << C.X1 << " x " << C.Y1 << " equal " << C.Equal);
+    GraphInit(C.X0, C.Y0, C.X1, C.Y1, C.Equal);
+    EXPECT_EQ(XMax, 639);
+    EXPECT_EQ(YMax, 479);
+    EXPECT_EQ(XMargin, C.XMargin);
+    EXPECT_EQ(YMargin, C.YMargin);
+    EXPECT_DOUBLE_EQ(XFact, C.XFact);
+    EXPECT_DOUBLE_EQ(YFact, C.YFact);
+    EXPECT_EQ(ArrowLength, 11);
+    EXPECT_EQ(LegendHeight, 40);
+    EXPECT_FALSE(MouseInstalled);  // dummy driver: no mouse
+    for (auto [X, Px] : C.IXs) EXPECT_EQ(IX(X), Px) << "IX(" << X << ")";
+    for (auto [Y, Py] : C.IYs) EXPECT_EQ(IY(Y), Py) << "IY(" << Y << ")";
+    EXPECT_EQ(RX(XMargin), XMinus);
+    EXPECT_EQ(RY(static_cast<std::int16_t>(YMax - YMargin)), YMinus);
+    for (double X = C.X0; X <= C.X1; X += 0.37) EXPECT_NEAR(RX(IX(X)), X, 0.5 / XFact + 1e-12);
+    for (double Y = C.Y0; Y <= C.Y1; Y += 0.37) EXPECT_NEAR(RY(IY(Y)), Y, 0.5 / YFact + 1e-12);
+    GraphDone();
+  }
+  // The mapping stays readable after the window is closed.
+  EXPECT_EQ(IX(99), 589);
+}
+
+TEST_F(GlTest, ZeroWidthWorldWindowIsOneUnitWideAndCentred) {
+  struct Case {
+    double X0, Y0, X1, Y1;
+  };
+  for (const Case& C : {Case{0, 0, 0, 9}, Case{0, 0, 9, 0}, Case{4, 7, 4, 7}}) {
+    SCOPED_TRACE(testing::Message() << C.X1 << " x " << C.Y1);
+    GraphInit(C.X0, C.Y0, C.X1, C.Y1, true);
+    EXPECT_TRUE(std::isfinite(XFact) && XFact > 0);
+    EXPECT_TRUE(std::isfinite(YFact) && YFact > 0);
+    EXPECT_DOUBLE_EQ(XMaxus - XMinus, C.X1 == C.X0 ? 1.0 : C.X1 - C.X0);
+    EXPECT_DOUBLE_EQ(YMaxus - YMinus, C.Y1 == C.Y0 ? 1.0 : C.Y1 - C.Y0);
+    // The given value lies in the middle of the plot area.
+    if (C.X0 == C.X1) EXPECT_NEAR(IX(C.X0), XMax / 2.0, 1.0);
+    if (C.Y0 == C.Y1) EXPECT_NEAR(IY(C.Y0), YMax / 2.0, 1.0);
+    // The grid of the single row or column draws.
+    Grid(C.X0, C.Y0, 5, 5);
+    GraphDone();
+  }
+}
+
+TEST_F(GlTest, PixelOutsideSixteenBitsIsRangeError) {
+  GraphInit(0, 0, 9, 9, true);
+  EXPECT_EXIT(IX(1e6), testing::ExitedWithCode(201), "Runtime error 201");
+  EXPECT_EXIT(IY(-1e6), testing::ExitedWithCode(201), "Runtime error 201");
+  EXPECT_EXIT(IX(NAN), testing::ExitedWithCode(201), "Runtime error 201");
+  EXPECT_EXIT(Point(-1, true), testing::ExitedWithCode(201), "Runtime error 201");
+  // The largest values that still fit.
+  EXPECT_EQ(IX((32767 - 140) / XFact), 32767);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+struct DrawLineCase {
+  const char* Name;
+  double A, B, C;
+  std::vector<std::pair<double, double>> Ends;  // world points drawn, empty: nothing
+};
+
+TEST_F(GlTest, DrawLine) {
+  const DrawLineCase Cases[] = {
+      {"through two edges", 1, 1, 4, {{0, 4}, {4, 0}}},
+      {"through a corner only", 1, 1, 0, {{0, 0}, {0, 0}}},
+      {"diagonal corner to corner", 1, -1, 0, {{0, 0}, {9, 9}}},
+      {"outside the window", 1, 1, 100, {}},
+      {"horizontal", 0, 2, 8, {{0, 4}, {9, 4}}},
+      {"vertical", 3, 0, 6, {{2, 9}, {2, 0}}},
+      {"no line at all", 0, 0, 1, {}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    GraphInit(0, 0, 9, 9, true);
+    MoveTo(7, 7);
+    DrawLine(C.A, C.B, C.C);
+    Picture P = Snapshot();
+    if (C.Ends.empty()) {
+      EXPECT_EQ(CountLit(P), 0);
+      EXPECT_EQ(GetX(), 7);  // the pen did not move
+      EXPECT_EQ(GetY(), 7);
+    } else {
+      // Exactly the line between the two ends, drawn independently.
+      auto [X0, Y0] = C.Ends.front();
+      auto [X1, Y1] = C.Ends.back();
+      EXPECT_EQ(GetX(), IX(X1));
+      EXPECT_EQ(GetY(), IY(Y1));
+      GraphDone();
+      GraphInit(0, 0, 9, 9, true);
+      Line(IX(X0), IY(Y0), IX(X1), IY(Y1));
+      EXPECT_EQ(P, Snapshot());
+      EXPECT_EQ(Lit(P, IX(X0), IY(Y0)), 15);
+    }
+    GraphDone();
+  }
+}
+
+TEST_F(GlTest, LineSettingsChangeOneItem) {
+  GraphInit(0, 0, 9, 9, true);
+  LineSettingsType L{};
+  DashedLines();
+  ThickLines();
+  GetLineSettings(L);
+  EXPECT_EQ(L.linestyle, DashedLn);
+  EXPECT_EQ(L.thickness, ThickWidth);
+  ThinLines();
+  GetLineSettings(L);
+  EXPECT_EQ(L.linestyle, DashedLn);
+  EXPECT_EQ(L.thickness, NormWidth);
+  SolidLines();
+  GetLineSettings(L);
+  EXPECT_EQ(L.linestyle, SolidLn);
+  EXPECT_EQ(L.thickness, NormWidth);
+
+  Color(10);
+  FillSettingsType F{};
+  GetFillSettings(F);
+  EXPECT_EQ(GetColor(), 10);
+  EXPECT_EQ(F.color, 10);
+  EXPECT_EQ(F.pattern, SolidFill);
+}
+
+TEST_F(GlTest, PointIsADiscOrARingAtThePen) {
+  for (bool Fill : {true, false}) {
+    for (int R = 1; R <= 5; ++R) {
+      SCOPED_TRACE(testing::Message() << "fill " << Fill << " radius " << R);
+      GraphInit(0, 0, 9, 9, true);
+      Color(11);
+      Move(3, 4);
+      Point(static_cast<std::int16_t>(R), Fill);
+      EXPECT_EQ(GetX(), IX(3));
+      EXPECT_EQ(GetY(), IY(4));
+      Picture P = Snapshot();
+      GraphDone();
+      GraphInit(0, 0, 9, 9, true);
+      SetColor(11);
+      SetFillStyle(SolidFill, 11);
+      if (Fill)
+        FillEllipse(IX(3), IY(4), R, R);
+      else
+        Circle(IX(3), IY(4), R);
+      EXPECT_EQ(P, Snapshot());
+      GraphDone();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Title strips and text
+
+TEST_F(GlTest, TitlesClearTheirStripsAndCentreTheText) {
+  struct Case {
+    double X1, Y1;
+    bool Bottom;
+  };
+  for (const Case& C : {Case{9, 9, false}, Case{9, 9, true}, Case{99, 1, false}, Case{99, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << C.X1 << " x " << C.Y1 << (C.Bottom ? " bottom" : " top"));
+    GraphInit(0, 0, C.X1, C.Y1, true);
+    // Paint the whole screen, then write the strip.
+    SetColor(9);
+    for (int y = 0; y <= YMax; ++y) Line(0, y, XMax, y);
+    SetColor(15);
+    MoveTo(123, 321);
+    int Top, Bottom, AnchorY;
+    if (C.Bottom) {
+      Top = YMax - YMargin + LegendHeight;
+      Bottom = YMax;
+      AnchorY = Top + (YMargin - LegendHeight) / 2;
+      TitleBottom("Ab 12");
+    } else {
+      Top = 0;
+      Bottom = YMargin - ArrowLength;
+      AnchorY = (YMargin - ArrowLength) / 2;
+      Title("Ab 12");
+    }
+    EXPECT_EQ(GetX(), 123);
+    EXPECT_EQ(GetY(), 321);
+    Picture P = Snapshot();
+    for (int y = Top; y <= Bottom; ++y)
+      for (int x = 0; x <= XMax; ++x) ASSERT_TRUE(Lit(P, x, y) == 0 || Lit(P, x, y) == 15) << x << "," << y;
+    for (int x = 0; x <= XMax; ++x) {
+      if (Top > 0) ASSERT_EQ(Lit(P, x, Top - 1), 9);
+      if (Bottom < YMax) ASSERT_EQ(Lit(P, x, Bottom + 1), 9);
+    }
+    Box B = LitBox(P, 0, Top, XMax, Bottom);
+    ASSERT_FALSE(B.Empty());
+    EXPECT_NEAR(B.CX(), XMax / 2, 1.5);
+    EXPECT_NEAR(B.CY(), AnchorY, 1.5);
+    GraphDone();
+  }
+}
+
+TEST_F(GlTest, TopStripOfAFlatWindowReachesRow226) {
+  GraphInit(0, 0, 99, 1, true);
+  SetColor(9);
+  for (int y = 0; y <= YMax; ++y) Line(0, y, XMax, y);
+  Title("");
+  Picture P = Snapshot();
+  EXPECT_EQ(Lit(P, 5, 226), 0);
+  EXPECT_EQ(Lit(P, 5, 227), 9);
+}
+
+TEST_F(GlTest, GlTextMovesTheTextAwayFromThePenByTheGap) {
+  struct Case {
+    int H, V, DX, DY;
+  };
+  const Case Cases[] = {
+      {LeftText, TopText, 3, 3},   {LeftText, BottomText, 3, -3}, {RightText, TopText, -3, 3},
+      {RightText, BottomText, -3, -3}, {CenterText, CenterText, 0, 0}, {LeftText, CenterText, 3, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "justify " << C.H << "," << C.V);
+    GraphInit(0, 0, 9, 9, true);
+    GlTextSp(3, 3);
+    SetTextJustify(C.H, C.V);
+    MoveTo(200, 200);
+    GlText("Hx5");
+    EXPECT_EQ(GetX(), 200);
+    EXPECT_EQ(GetY(), 200);
+    Picture P = Snapshot();
+    GraphDone();
+    GraphInit(0, 0, 9, 9, true);
+    SetTextJustify(C.H, C.V);
+    OutTextXY(200 + C.DX, 200 + C.DY, "Hx5");
+    Picture Expected = Snapshot();
+    EXPECT_GT(CountLit(Expected), 0);
+    EXPECT_EQ(P, Expected);
+    GraphDone();
+  }
+  // GraphInit resets the gap.
+  GraphInit(0, 0, 9, 9, true);
+  EXPECT_EQ(GlTextSpX, 0);
+  EXPECT_EQ(GlTextSpY, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Axes and grid
+
+// The picture of the grid's dots alone: the crossing point lies far outside,
+// so the axes, ticks and labels are all off the screen.
+Picture DotsOnly(double X1, double Y1) {
+  GraphInit(0, 0, X1, Y1, true);
+  Grid(-300, -300, 5, 5);
+  Picture P = Snapshot();
+  GraphDone();
+  return P;
+}
+
+TEST_F(GlTest, GridPutsOneDotOnEveryLatticePoint) {
+  struct Case {
+    double X1, Y1;
+    int Dots;
+  };
+  for (const Case& C : {Case{9, 9, 100}, Case{99, 1, 200}}) {
+    SCOPED_TRACE(testing::Message() << C.X1 << " x " << C.Y1);
+    Picture Dots = DotsOnly(C.X1, C.Y1);
+    EXPECT_EQ(CountBlobs(Dots), C.Dots);
+    GraphInit(0, 0, C.X1, C.Y1, true);
+    for (int i = 0; i <= C.X1; ++i)
+      for (int j = 0; j <= C.Y1; ++j) EXPECT_EQ(Lit(Dots, IX(i), IY(j)), 15);
+    // The full grid is exactly the axes plus the dots.
+    Axis(0, 0, 5, 5, 1, 1);
+    Picture Axes = Snapshot();
+    GraphDone();
+    GraphInit(0, 0, C.X1, C.Y1, true);
+    Grid(0, 0, 5, 5);
+    Picture Full = Snapshot();
+    EXPECT_EQ(GetX(), IX(0) + 5);  // the pen ends down-right of the crossing point
+    EXPECT_EQ(GetY(), IY(0) + 9);
+    GraphDone();
+    Picture Union = Axes;
+    for (std::size_t I = 0; I < Union.size(); ++I)
+      if (Dots[I]) Union[I] = Dots[I];
+    EXPECT_EQ(Full, Union);
+  }
+}
+
+// The label text drawn alone at the anchor where the axes put it.
+Picture LabelAlone(double X1, double Y1, int H, int V, int X, int Y, const std::string& Text) {
+  GraphInit(0, 0, X1, Y1, true);
+  SetTextJustify(H, V);
+  OutTextXY(X, Y, Text);
+  Picture P = Snapshot();
+  GraphDone();
+  return P;
+}
+
+TEST_F(GlTest, AxisTicksAndLabelsWhereTheyBelong) {
+  // Grid(0, 0, 5, 5) on [0, 9]^2: one labelled tick "5" on each axis, the
+  // crossing point's "0" up-left and down-right of it.
+  GraphInit(0, 0, 9, 9, true);
+  const int XC = IX(0), YC = IY(0), X5 = IX(5), Y5 = IY(5);
+  Grid(0, 0, 5, 5);
+  Picture P = Snapshot();
+  GraphDone();
+  // Axis lines with their overhang and arrow tips.
+  EXPECT_EQ(Lit(P, 140 - 11, YC), 15);
+  EXPECT_EQ(Lit(P, 639 - 140 + 11, YC), 15);
+  EXPECT_EQ(Lit(P, 639 - 140 + 12, YC), 0);
+  EXPECT_EQ(Lit(P, XC, 60 - 11), 15);
+  EXPECT_EQ(Lit(P, XC, 60 - 12), 0);
+  EXPECT_EQ(Lit(P, 639 - 140 + 11 - 9, YC - 2), 15);  // arrow head, right
+  EXPECT_EQ(Lit(P, XC + 2, 60 - 11 + 9), 15);         // arrow head, up
+  // Labelled ticks, 11 pixels across the axis.
+  for (int d = -5; d <= 5; ++d) {
+    EXPECT_EQ(Lit(P, X5, YC + d), 15) << d;
+    EXPECT_EQ(Lit(P, XC + d, Y5), 15) << d;
+  }
+  EXPECT_EQ(Lit(P, X5, YC - 6), 0);
+  EXPECT_EQ(Lit(P, XC + 6, Y5), 0);
+  struct Label {
+    int H, V, X, Y;
+    const char* Text;
+  };
+  const Label Labels[] = {
+      {CenterText, TopText, X5, YC + 9, "5"},
+      {RightText, CenterText, XC - 9, Y5, "5"},
+      {RightText, BottomText, XC - 9, YC - 5, "0"},
+      {LeftText, TopText, XC + 5, YC + 9, "0"},
+  };
+  for (const auto& L : Labels) {
+    SCOPED_TRACE(testing::Message() << "label " << L.Text << " at " << L.X << "," << L.Y);
+    Picture Alone = LabelAlone(9, 9, L.H, L.V, L.X, L.Y, L.Text);
+    EXPECT_GT(CountLit(Alone), 0);
+    EXPECT_TRUE(Covers(P, Alone));
+  }
+  // No label "10" (outside the window): nothing right of the "5" tick's label
+  // below the axis except dots and the axis itself.
+  Box Right = LitBox(P, X5 + 20, YC + 6, 639, 479);
+  EXPECT_TRUE(Right.Empty());
+}
+
+TEST_F(GlTest, AxisMinorTicksAndSpacings) {
+  // MedNumberX = 4, XDelta = 2: minor ticks every 0.5 on both sides of the
+  // labelled ones; YDelta = 3 with MedNumberY 3: every 1 along y.
+  GraphInit(-4, -6, 9, 9, true);
+  Axis(0, 0, 2, 3, 4, 3);
+  Picture P = Snapshot();
+  const int XC = IX(0), YC = IY(0);
+  for (double X = -4; X <= 9; X += 0.5) {
+    if (X == 0) continue;  // the crossing point gets no tick
+    const bool Labelled = std::fmod(X, 2.0) == 0;
+    const int Half = Labelled ? 5 : 2;
+    SCOPED_TRACE(testing::Message() << "x tick " << X);
+    EXPECT_EQ(Lit(P, IX(X), YC - Half), 15);
+    EXPECT_EQ(Lit(P, IX(X), YC + Half), 15);
+    if (!Labelled) EXPECT_EQ(Lit(P, IX(X), YC - Half - 1), 0);
+  }
+  for (double Y = -6; Y <= 9; Y += 1) {
+    if (Y == 0) continue;
+    const bool Labelled = std::fmod(Y, 3.0) == 0;
+    const int Half = Labelled ? 5 : 3;
+    SCOPED_TRACE(testing::Message() << "y tick " << Y);
+    EXPECT_EQ(Lit(P, XC - Half, IY(Y)), 15);
+    EXPECT_EQ(Lit(P, XC + Half, IY(Y)), 15);
+    if (!Labelled) EXPECT_EQ(Lit(P, XC + Half + 1, IY(Y)), 0);
+  }
+  // The negative labels carry a minus sign: "-6" ends 9 pixels left of the axis.
+  GraphDone();
+  GraphInit(-4, -6, 9, 9, true);
+  SetTextJustify(RightText, CenterText);
+  OutTextXY(XC - 9, IY(-6), "-6");
+  Picture Alone = Snapshot();
+  EXPECT_GT(CountLit(Alone), 0);
+  EXPECT_TRUE(Covers(P, Alone));
+}
+
+TEST_F(GlTest, CrossingPointOutsideTheWindowStillSpansThePlotArea) {
+  GraphInit(0, 0, 9, 9, true);
+  Axis(-2, 4, 5, 5, 1, 1);
+  Picture P = Snapshot();
+  // The horizontal axis spans the plot area at y = 4; the vertical one lies
+  // left of the plot area at x = -2.
+  for (int X = XMargin - ArrowLength; X <= XMax - XMargin + ArrowLength; ++X) EXPECT_EQ(Lit(P, X, IY(4)), 15);
+  EXPECT_EQ(Lit(P, IX(-2), IY(0)), 15);
+  EXPECT_EQ(Lit(P, IX(3), IY(4) - 5), 15);  // tick at -2 + 5
+  EXPECT_EQ(Lit(P, IX(8), IY(4) - 5), 15);  // tick at -2 + 10
+}
+
+// Grid drawn the plain way: every lattice point's dot in turn.
+void NaiveGrid(double XUs, double YUs, double XDelta, double YDelta) {
+  Axis(XUs, YUs, XDelta, YDelta, 1, 1);
+  for (int i = static_cast<int>(XMinus); i <= static_cast<int>(XMaxus); ++i)
+    for (int j = static_cast<int>(YMinus); j <= static_cast<int>(YMaxus); ++j) {
+      Move(i, j);
+      Point(1, true);
+    }
+}
+
+TEST_F(GlTest, DenseGridDrawsLikeEveryPointInTurn) {
+  struct Case {
+    double X0, Y0, X1, Y1;
+    bool Equal;
+  };
+  const Case Cases[] = {
+      {0, 0, 9, 9, true},        {0, 0, 2999, 9, false}, {0, 0, 9, 2999, false},
+      {0, 0, 599, 599, false},   {-3.5, -2.5, 7.5, 1200, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "[" << C.X0 << "," << C.X1 << "] x [" << C.Y0 << "," << C.Y1 << "]");
+    // Outline and inside in different colours, so the drawing order shows.
+    auto Paint = [&](void (*G)(double, double, double, double)) {
+      GraphInit(C.X0, C.Y0, C.X1, C.Y1, C.Equal);
+      SetColor(14);
+      SetFillStyle(SolidFill, 9);
+      G(0, 0, 500, 500);
+      Picture P = Snapshot();
+      GraphDone();
+      return P;
+    };
+    Picture Fast = Paint(Grid);
+    Picture Naive = Paint(NaiveGrid);
+    EXPECT_EQ(Fast, Naive);
+  }
+}
+
+TEST_F(GlTest, HugeGridsDraw) {
+  struct Case {
+    double X1, Y1;
+  };
+  for (const Case& C : {Case{99999, 99999}, Case{1, 999999}}) {
+    SCOPED_TRACE(testing::Message() << C.X1 << " x " << C.Y1);
+    GraphInit(0, 0, C.X1, C.Y1, true);
+    Grid(0, 0, 5000, 5000);
+    Picture P = Snapshot();
+    EXPECT_EQ(Lit(P, IX(0), IY(0)), 15);
+    EXPECT_EQ(Lit(P, IX(C.X1), IY(C.Y1)), 15);
+    GraphDone();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+// A scripted mouse service: presses per button waiting to be reported.
+struct Script {
+  int Presses[2] = {0, 0};
+  std::uint16_t X[2] = {0, 0}, Y[2] = {0, 0};
+  int Calls5 = 0;
+  int Shown = 0;
+};
+Script g_script;
+
+void ScriptedMouse(TRegisters& R) {
+  switch (R.AX) {
+    case 0: R.AX = 0xFFFF; R.BX = 2; break;
+    case 1: ++g_script.Shown; break;
+    case 2: --g_script.Shown; break;
+    case 5: {
+      const int B = R.BX;
+      ++g_script.Calls5;
+      R.AX = 0;
+      R.BX = static_cast<std::uint16_t>(g_script.Presses[B]);
+      R.CX = g_script.X[B];
+      R.DX = g_script.Y[B];
+      g_script.Presses[B] = 0;
+      break;
+    }
+    default: break;
+  }
+}
+
+TEST_F(GlTest, WaitEventReportsKeyThenLeftThenRight) {
+  g_script = Script{};
+  SetMouseService(ScriptedMouse);
+  GraphInit(0, 0, 9, 9, true);
+  ASSERT_TRUE(MouseInstalled);
+  g_script.Presses[0] = 2;  // two left presses, the last at the plot area's lower-left corner
+  g_script.X[0] = static_cast<std::uint16_t>(XMargin);
+  g_script.Y[0] = static_cast<std::uint16_t>(YMax - YMargin);
+  g_script.Presses[1] = 1;
+  g_script.X[1] = static_cast<std::uint16_t>(IX(9));
+  g_script.Y[1] = static_cast<std::uint16_t>(IY(9));
+  StdinBuffer::InjectForTest("k");
+  TEvent E;
+  WaitEvent(E);
+  EXPECT_EQ(E.What, evKey);
+  EXPECT_EQ(E.Key, 'k');
+  WaitEvent(E);
+  EXPECT_EQ(E.What, evLeftButton);
+  EXPECT_EQ(E.X, XMinus);
+  EXPECT_EQ(E.Y, YMinus);
+  WaitEvent(E);
+  EXPECT_EQ(E.What, evRightButton);
+  EXPECT_DOUBLE_EQ(E.X, 9);
+  EXPECT_DOUBLE_EQ(E.Y, 9);
+  MouseOn();
+  MouseOff();
+  MouseOn();
+  EXPECT_EQ(g_script.Shown, 1);
+}
+
+TEST_F(GlTest, WaitIgnoresOtherKeysAndEveryPress) {
+  struct Case {
+    const char* Typed;
+    const char* Set;
+    char Rest;  // the key still pending after Wait returns
+  };
+  const Case Cases[] = {{"x0Q1", "qQ", '1'}, {"q2", "qQ", '2'}, {"abcYz", "0Yy1Nn", 'z'}, {"\x01\xffq.", "q", '.'}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    g_script = Script{};
+    SetMouseService(ScriptedMouse);
+    GraphInit(0, 0, 9, 9, true);
+    g_script.Presses[0] = 3;
+    g_script.Presses[1] = 1;
+    StdinBuffer::InjectForTest(C.Typed);
+    Wait(CharSet(C.Set));
+    ASSERT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), C.Rest);
+    EXPECT_FALSE(KeyPressed());
+    GraphDone();
+  }
+}
+
+TEST_F(GlTest, WithoutMouseEveryEventIsAKey) {
+  GraphInit(0, 0, 9, 9, true);
+  ASSERT_FALSE(MouseInstalled);
+  StdinBuffer::InjectForTest("7");
+  TEvent E;
+  WaitEvent(E);
+  EXPECT_EQ(E.What, evKey);
+  EXPECT_EQ(E.Key, '7');
+  MouseOn();
+  MouseOff();
+}
+
+// ---------------------------------------------------------------------------
+// Ending the program
+
+std::string ReadAll(const std::string& Path) {
+  std::ifstream F(Path, std::ios::binary);
+  std::stringstream S;
+  S << F.rdbuf();
+  return S.str();
+}
+
+TEST(GlDeathTest, NoDisplayPrintsGraphicsErrorAndExitsWithOne) {
+  const std::string Out = testing::TempDir() + "gl_graphics_error.txt";
+  std::remove(Out.c_str());
+  EXPECT_EXIT(
+      {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        int Fd = ::open(Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(Fd, 1);
+        GraphInit(0, 0, 9, 9, true);
+      },
+      testing::ExitedWithCode(1), "");
+  const std::string Text = ReadAll(Out);
+  EXPECT_EQ(Text.rfind("Graphics error:", 0), 0u) << Text;
+  EXPECT_GT(Text.size(), std::string("Graphics error:\r\n").size()) << "the library's message is missing";
+  EXPECT_EQ(Text.substr(Text.size() - 2), "\r\n");
+  EXPECT_EQ(Text.find('\n'), Text.size() - 1) << "one line only";
+}
+
+TEST(GlDeathTest, WaitWithStdinEndedStopsWith255AndKeepsTheFiles) {
+  const std::string Out = testing::TempDir() + "gl_wait_ended.txt";
+  EXPECT_EXIT(
+      {
+        int Null = ::open("/dev/null", O_RDONLY);
+        ::dup2(Null, 0);
+        TText F;
+        if (F.Rewrite(Out) != 0) std::_Exit(3);
+        F.Write("written before the wait");
+        GraphInit(0, 0, 9, 9, true);
+        Wait(CharSet("qQ"));
+      },
+      testing::ExitedWithCode(255), "standard input has ended");
+  EXPECT_EQ(ReadAll(Out), "written before the wait");
+}
+
+}  // namespace
