@@ -141,7 +141,7 @@ void PushWindowKey(char C) { g_windowKeys.push_back({C, StdinBuffer::Buffered()}
 
 void OnKeyDown(const SDL_KeyboardEvent& K) {
   const SDL_Keycode Sym = K.keysym.sym;
-  if ((K.keysym.mod & KMOD_CTRL) && (Sym == SDLK_c || Sym == SDLK_BREAK)) {
+  if ((K.keysym.mod & KMOD_CTRL) && Sym == SDLK_c) {
     RawOff();
     Halt(rt::kUserAbort, "Stopped by Ctrl-C");
   }
@@ -196,7 +196,7 @@ void HandleEvent(const SDL_Event& E) {
         RawOff();
         Halt(rt::kUserAbort, "The window was closed");
       }
-      HandleWindowEvent(E);
+      GraphHandleWindowEvent(E);
       break;
     case SDL_KEYDOWN: OnKeyDown(E.key); break;
     case SDL_TEXTINPUT: OnTextInput(E.text); break;

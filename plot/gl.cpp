@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/RunError.h"
+#include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "platform/input.h"
 
@@ -87,6 +88,8 @@ void GraphInit(double AXMinus, double AYMinus, double AXMaxus, double AYMaxus, b
   InitGraph(Driver, Mode, kDriverPath);
   int Result = GraphResult();
   if (Result != grOk) {
+    // Whatever the program wrote before stays ahead of the message.
+    TText::CloseAllForExit();
     TText Out;
     Out.AssignStdout();
     Out.WriteLn("Graphics error:" + GraphErrorMsg(Result));

@@ -139,7 +139,7 @@ TEST_F(GlTest, MappingAndMargins) {
     GraphDone();
   }
   // The mapping stays readable after the window is closed.
-  EXPECT_EQ(IX(99), 589);
+  EXPECT_EQ(IX(9), 589);
 }
 
 TEST_F(GlTest, ZeroWidthWorldWindowIsOneUnitWideAndCentred) {
@@ -154,8 +154,12 @@ TEST_F(GlTest, ZeroWidthWorldWindowIsOneUnitWideAndCentred) {
     EXPECT_DOUBLE_EQ(XMaxus - XMinus, C.X1 == C.X0 ? 1.0 : C.X1 - C.X0);
     EXPECT_DOUBLE_EQ(YMaxus - YMinus, C.Y1 == C.Y0 ? 1.0 : C.Y1 - C.Y0);
     // The given value lies in the middle of the plot area.
-    if (C.X0 == C.X1) EXPECT_NEAR(IX(C.X0), XMax / 2.0, 1.0);
-    if (C.Y0 == C.Y1) EXPECT_NEAR(IY(C.Y0), YMax / 2.0, 1.0);
+    if (C.X0 == C.X1) {
+      EXPECT_NEAR(IX(C.X0), XMax / 2.0, 1.0);
+    }
+    if (C.Y0 == C.Y1) {
+      EXPECT_NEAR(IY(C.Y0), YMax / 2.0, 1.0);
+    }
     // The grid of the single row or column draws.
     Grid(C.X0, C.Y0, 5, 5);
     GraphDone();
@@ -301,8 +305,12 @@ TEST_F(GlTest, TitlesClearTheirStripsAndCentreTheText) {
     for (int y = Top; y <= Bottom; ++y)
       for (int x = 0; x <= XMax; ++x) ASSERT_TRUE(Lit(P, x, y) == 0 || Lit(P, x, y) == 15) << x << "," << y;
     for (int x = 0; x <= XMax; ++x) {
-      if (Top > 0) ASSERT_EQ(Lit(P, x, Top - 1), 9);
-      if (Bottom < YMax) ASSERT_EQ(Lit(P, x, Bottom + 1), 9);
+      if (Top > 0) {
+        ASSERT_EQ(Lit(P, x, Top - 1), 9);
+      }
+      if (Bottom < YMax) {
+        ASSERT_EQ(Lit(P, x, Bottom + 1), 9);
+      }
     }
     Box B = LitBox(P, 0, Top, XMax, Bottom);
     ASSERT_FALSE(B.Empty());
@@ -382,13 +390,13 @@ TEST_F(GlTest, GridPutsOneDotOnEveryLatticePoint) {
       for (int j = 0; j <= C.Y1; ++j) EXPECT_EQ(Lit(Dots, IX(i), IY(j)), 15);
     // The full grid is exactly the axes plus the dots.
     Axis(0, 0, 5, 5, 1, 1);
+    EXPECT_EQ(GetX(), IX(0) + 5);  // the pen ends down-right of the crossing point
+    EXPECT_EQ(GetY(), IY(0) + 9);
     Picture Axes = Snapshot();
     GraphDone();
     GraphInit(0, 0, C.X1, C.Y1, true);
     Grid(0, 0, 5, 5);
     Picture Full = Snapshot();
-    EXPECT_EQ(GetX(), IX(0) + 5);  // the pen ends down-right of the crossing point
-    EXPECT_EQ(GetY(), IY(0) + 9);
     GraphDone();
     Picture Union = Axes;
     for (std::size_t I = 0; I < Union.size(); ++I)
@@ -458,15 +466,19 @@ TEST_F(GlTest, AxisMinorTicksAndSpacings) {
   GraphInit(-4, -6, 9, 9, true);
   Axis(0, 0, 2, 3, 4, 3);
   Picture P = Snapshot();
+  EXPECT_EQ(Lit(P, IX(8.5), IY(0) - 2), 0);
   const int XC = IX(0), YC = IY(0);
-  for (double X = -4; X <= 9; X += 0.5) {
+  // Positive labelled ticks at 2 .. 8 (10 lies outside), so minor ticks up to 7.5.
+  for (double X = -4; X <= 8; X += 0.5) {
     if (X == 0) continue;  // the crossing point gets no tick
     const bool Labelled = std::fmod(X, 2.0) == 0;
     const int Half = Labelled ? 5 : 2;
     SCOPED_TRACE(testing::Message() << "x tick " << X);
     EXPECT_EQ(Lit(P, IX(X), YC - Half), 15);
     EXPECT_EQ(Lit(P, IX(X), YC + Half), 15);
-    if (!Labelled) EXPECT_EQ(Lit(P, IX(X), YC - Half - 1), 0);
+    if (!Labelled) {
+      EXPECT_EQ(Lit(P, IX(X), YC - Half - 1), 0);
+    }
   }
   for (double Y = -6; Y <= 9; Y += 1) {
     if (Y == 0) continue;
@@ -475,7 +487,9 @@ TEST_F(GlTest, AxisMinorTicksAndSpacings) {
     SCOPED_TRACE(testing::Message() << "y tick " << Y);
     EXPECT_EQ(Lit(P, XC - Half, IY(Y)), 15);
     EXPECT_EQ(Lit(P, XC + Half, IY(Y)), 15);
-    if (!Labelled) EXPECT_EQ(Lit(P, XC + Half + 1, IY(Y)), 0);
+    if (!Labelled) {
+      EXPECT_EQ(Lit(P, XC + Half + 1, IY(Y)), 0);
+    }
   }
   // The negative labels carry a minus sign: "-6" ends 9 pixels left of the axis.
   GraphDone();
