@@ -164,10 +164,11 @@ bool RequireOpen() {
   return false;
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
-  std::int64_t q = a / b;
-  if ((a % b) != 0 && a < 0) --q;
-  return q;
+// i * minor / major rounded to the nearest integer, halves up, for
+// 0 <= i, minor <= major < 2^33 (the products need more than 64 bits).
+std::int64_t RoundedStep(std::int64_t i, std::int64_t minor, std::int64_t major) {
+  __extension__ using Wide = __int128;
+  return static_cast<std::int64_t>((2 * static_cast<Wide>(i) * minor + major) / (2 * static_cast<Wide>(major)));
 }
 
 // The drawable box in viewport coordinates.
@@ -231,7 +232,7 @@ void RasterLine(int x1, int y1, int x2, int y2, int color, unsigned pattern, int
   for (std::int64_t i = iFrom; i <= iTo; ++i) {
     const std::int64_t k = reversed ? major - i : i;
     if (!((pattern >> (15 - (k & 15))) & 1u)) continue;
-    const std::int64_t step = major == 0 ? 0 : FloorDiv(2 * i * minor + major, 2 * major);
+    const std::int64_t step = major == 0 ? 0 : RoundedStep(i, minor, major);
     const std::int64_t m = m0 + smaj * i;
     const std::int64_t n = n0 + smin * step;
     for (int k = -halfWidth; k <= halfWidth; ++k) {

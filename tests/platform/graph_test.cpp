@@ -285,6 +285,17 @@ TEST_F(Graph, HugeCoordinatesAreClippedWithoutWalkingTheWholeLine) {
   Line(-1000000, -1000000, 1000000, 1000000);  // the diagonal through the corner
   EXPECT_EQ(Lit().count, 480);
   EXPECT_EQ(GetPixel(479, 479), kWhite);
+  ClearDevice();
+  // Slopes whose step arithmetic needs more than 64 bits.
+  Line(-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483646);
+  const Box diagonal = Lit();
+  EXPECT_GE(diagonal.count, 479);
+  for (int x = 1; x < 480; ++x) EXPECT_EQ(Lit(x, 0, x, 479).count, 1) << x;
+  for (int x = 1; x < 480; ++x) EXPECT_NEAR(Lit(x, 0, x, 479).y1, x, 1) << x;
+  ClearDevice();
+  Line(100, -2147483647 - 1, 101, 2147483647);  // steep: the lower half is column 101
+  EXPECT_EQ(Lit(101, 0, 101, 479).count, 480);
+  EXPECT_EQ(Lit().count, 480);
 }
 
 // ---- viewports and clipping ----
