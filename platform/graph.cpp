@@ -377,6 +377,7 @@ std::string GraphErrorMsg(int ErrorCode) {
     case grNoLoadMem: msg = "Not enough memory to load driver"; break;
     case grFontNotFound: msg = "Font file not found"; break;
     case grInvalidFont: msg = "Invalid font file"; break;
+    case grInvalidFontNum: msg = "Invalid font number"; break;
     case grError: msg = "Graphics error"; break;
     default: return "Graphics error (" + std::to_string(ErrorCode) + ")";
   }

@@ -18,6 +18,7 @@ enum : int {
   grError = -11,
   grFontNotFound = -8,
   grInvalidFont = -13,
+  grInvalidFontNum = -14,
 };
 enum : int { Detect = 0 };
 enum : int { SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4 };

@@ -227,7 +227,8 @@ namespace graph_detail {
 
 bool LoadStrokedFont(int Font) {
   if (FindFont(Font)) return true;
-  State().Result = FontFileName(Font) ? grFontNotFound : grInvalidFont;
+  // BGI numbers its fonts 0..10; those we have no file for are missing fonts.
+  State().Result = Font >= 0 && Font <= 10 ? grFontNotFound : grInvalidFontNum;
   return false;
 }
 

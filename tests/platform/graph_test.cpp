@@ -578,6 +578,38 @@ TEST(GraphFonts, MissingFontFileFallsBackToTheBitmapFont) {
   }
 }
 
+TEST(GraphFonts, FontsWeLackFallBackToTheBitmapFont) {
+  struct FontCase {
+    int font;
+    int result;
+    int settled;  // the font GetTextSettings then reports
+  };
+  const FontCase cases[] = {
+      {SimplexFont, grOk, SimplexFont},      {TriplexFont, grOk, TriplexFont},
+      {SmallFont, grFontNotFound, DefaultFont}, {10, grFontNotFound, DefaultFont},
+      {42, grInvalidFontNum, DefaultFont},   {-1, grInvalidFontNum, DefaultFont},
+      {DefaultFont, grOk, DefaultFont},
+  };
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  for (const FontCase& c : cases) {
+    SCOPED_TRACE(c.font);
+    SetTextStyle(SimplexFont, HorizDir, 1);
+    SetTextStyle(c.font, HorizDir, 2);
+    EXPECT_EQ(GraphResult(), c.result);
+    TextSettingsType t;
+    GetTextSettings(t);
+    EXPECT_EQ(t.font, c.settled);
+    EXPECT_EQ(t.charsize, 2);
+    if (c.settled == DefaultFont) {
+      EXPECT_EQ(TextHeight("H"), 16);
+    }
+  }
+  EXPECT_EQ(GraphErrorMsg(grInvalidFontNum), "Invalid font number");
+  CloseGraph();
+}
+
 TEST(GraphFonts, BrokenFontFileFallsBackToo) {
   char dir[] = "/tmp/graph_font_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
@@ -723,6 +755,25 @@ std::uint32_t Be32(const std::string& s, std::size_t at) {
          (std::uint32_t(std::uint8_t(s[at + 2])) << 8) | std::uint32_t(std::uint8_t(s[at + 3]));
 }
 
+// Bit by bit, as the PNG and zlib documents define them.
+std::uint32_t SlowCrc(const std::string& bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+std::uint32_t SlowAdler(const std::string& bytes) {
+  std::uint64_t a = 1, b = 0;
+  for (unsigned char v : bytes) {
+    a = (a + v) % 65521;
+    b = (b + a) % 65521;
+  }
+  return static_cast<std::uint32_t>(b << 16 | a);
+}
+
 TEST_F(Graph, PngHoldsTheSurface) {
   SetColor(kRed);
   Line(0, 0, 639, 479);
@@ -750,6 +801,7 @@ TEST_F(Graph, PngHoldsTheSurface) {
     const std::uint32_t len = Be32(png, at);
     const std::string type = png.substr(at + 4, 4);
     ASSERT_LE(at + 12 + len, png.size());
+    EXPECT_EQ(Be32(png, at + 8 + len), SlowCrc(png.substr(at + 4, 4 + len))) << type;
     if (type == "IDAT") idat += png.substr(at + 8, len);
     if (type == "PLTE") palette = png.substr(at + 8, len);
     at += 12 + len;
@@ -771,6 +823,8 @@ TEST_F(Graph, PngHoldsTheSurface) {
     at += 5 + len;
   }
   ASSERT_EQ(raw.size(), 641u * 480u);
+  ASSERT_EQ(at + 4, idat.size());
+  EXPECT_EQ(Be32(idat, at), SlowAdler(raw));
   for (int y = 0; y < 480; y += 7)
     for (int x = 0; x < 640; x += 3) ASSERT_EQ(raw[y * 641 + 1 + x], GetPixel(x, y)) << x << "," << y;
   EXPECT_EQ(raw[1 + 639], 9);
