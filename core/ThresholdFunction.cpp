@@ -55,11 +55,13 @@ void TThresholdFunction::InitByCone(std::int32_t X, std::int32_t Y, UMatrix ACon
   static_cast<void>(::Ostow(ExtremeZeros.get(), &TempOstow, &TempIncidence, &TempBasis, 0));
   static_cast<void>(::Ostow(&TempOstow, ExtremeZeros.get(), &TempIncidence, &TempBasis, 0));
 
-  // The ray with a positive margin and the smallest |C|; the first one wins a tie.
+  // The ray with a positive margin and the smallest |C|; the first one wins a
+  // tie. The first ray with D > 0 is taken whatever its |C|, so that a ray
+  // with |C| = 2147483647 (the start value) is not lost.
   std::int32_t MinThresholdValue = 2147483647;
   for (std::int16_t i = 1; i <= Ostow->GetM(); ++i) {
     const std::int32_t* r = Ostow->Row(i);
-    if (r[4] > 0 && CheckedAbs(r[3]) < MinThresholdValue) {
+    if (r[4] > 0 && (!ABCAreKnown || CheckedAbs(r[3]) < MinThresholdValue)) {
       MinThresholdValue = CheckedAbs(r[3]);
       ABCAreKnown = true;
       A = r[1];

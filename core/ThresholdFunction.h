@@ -34,7 +34,7 @@ class TThresholdFunction {
   //   Zeros       -> ExtremeZeros (reduced to the extreme points of the true points)
   //   Ones        -> ExtremeOnes  (kept as answered)
   // The coefficients are those of the first ray of Ostow with D > 0 and the
-  // smallest |C|; when no ray has D > 0, ABCAreKnown stays false and A, B, C
+  // smallest |C| (|C| of 2147483647 included); when no ray has D > 0, ABCAreKnown stays false and A, B, C
   // keep their values.
   void InitByCone(std::int32_t X, std::int32_t Y, UMatrix ACone, UMatrix AnOstow, UMatrix AnIncidence,
                   UMatrix Ones, UMatrix Zeros);
