@@ -9,6 +9,7 @@
 #
 # Starts its own Xvfb on a free display and stops it at the end.
 set -u
+HERE=$(cd "$(dirname "$0")" && pwd)
 PROBE=$1
 CLOSER=$2
 WORK=$3
@@ -17,6 +18,9 @@ mkdir -p "$WORK"
 cd "$WORK" || exit 1
 
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# Under the sanitizers: the system libraries behind a real display keep some
+# memory to the end.
+export LSAN_OPTIONS="suppressions=$HERE/lsan_x11.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 XVFB_PID=
 PROBE_PID=
 cleanup() {

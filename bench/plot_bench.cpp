@@ -1,0 +1,90 @@
+// Figures of the plot layer, headless unless a display is given:
+//   plot_bench            GraphInit + Grid(0, 0, 5, 5) on 100 x 100 + GraphDone
+//                         per call; Grid on huge windows; CPU used while a
+//                         wait blocks for 2 s (dummy driver, open stdin pipe)
+//   plot_bench wait       only the wait, on whatever video driver is chosen
+//                         (bench/wait_bench_xvfb.sh runs it under Xvfb)
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/graph.h"
+#include "platform/input.h"
+#include "plot/gl.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); }
+
+double CpuSeconds() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return U.ru_utime.tv_sec + U.ru_stime.tv_sec + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e6;
+}
+
+void GridPerCall() {
+  const int N = 200;
+  auto T0 = Clock::now();
+  for (int i = 0; i < N; ++i) {
+    GraphInit(0, 0, 99, 99, true);
+    Grid(0, 0, 5, 5);
+    GraphDone();
+  }
+  std::printf("GraphInit + Grid(0, 0, 5, 5) on 100 x 100 + GraphDone: %.3f ms per call (%d calls)\n",
+              Seconds(T0, Clock::now()) * 1e3 / N, N);
+}
+
+void HugeGrid(double X1, double Y1) {
+  GraphInit(0, 0, X1, Y1, true);
+  auto T0 = Clock::now();
+  Grid(0, 0, 5, 5);
+  double S = Seconds(T0, Clock::now());
+  GraphDone();
+  std::printf("Grid(0, 0, 5, 5) on %.0f x %.0f: %.3f s\n", X1 + 1, Y1 + 1, S);
+}
+
+// Blocks in Wait for 2 s: a thread writes the key into standard input then.
+void WaitTwoSeconds(const char* Where) {
+  int P[2];
+  if (pipe(P) != 0) return;
+  dup2(P[0], 0);
+  const int W = P[1];
+  std::thread Writer([W] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    [[maybe_unused]] ssize_t N = write(W, "q", 1);
+  });
+  GraphInit(0, 0, 9, 9, true);
+  Grid(0, 0, 5, 5);
+  const double C0 = CpuSeconds();
+  const auto T0 = Clock::now();
+  Wait(CharSet("q"));
+  const double Wall = Seconds(T0, Clock::now());
+  const double Cpu = CpuSeconds() - C0;
+  Writer.join();
+  GraphDone();
+  std::printf("wait for a key (%s): %.2f s waited, %.4f s CPU = %.3f%% of a core\n", Where, Wall, Cpu,
+              100.0 * Cpu / Wall);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "wait") == 0) {
+    const char* D = std::getenv("SDL_VIDEODRIVER");
+    WaitTwoSeconds(D && *D ? D : "real display");
+    return 0;
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  GridPerCall();
+  HugeGrid(99999, 99999);
+  HugeGrid(1, 999999);
+  HugeGrid(999999, 1);
+  WaitTwoSeconds("dummy driver, stdin pipe open");
+  return 0;
+}
