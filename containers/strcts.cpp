@@ -6,6 +6,7 @@
 
 #include "cones/GCD.h"
 #include "containers/Alloc.h"
+#include "containers/SystemP.h"
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
 
@@ -39,12 +40,20 @@ std::int16_t Dec16(std::int16_t v) { return CheckRange16(std::int64_t{v} - 1); }
 
 // ---------------------------------------------------------------- TMatrix
 
-TMatrix::TMatrix(TStream& /*S*/) {}
+TMatrix::TMatrix(TStream& S) {
+  N = S.ReadInt16();
+  M = S.ReadInt16();
+  ItemSize = S.ReadU8();
+}
 
 TStatus TMatrix::FromArray() { return 1; }
 void TMatrix::ToArray() {}
 void TMatrix::Error() {}
-void TMatrix::Store(TStream& /*S*/) {}
+void TMatrix::Store(TStream& S) {
+  S.WriteInt16(N);
+  S.WriteInt16(M);
+  S.WriteU8(ItemSize);
+}
 
 TStatus TMatrix::AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I2,
                          const void* Alpha2) {
@@ -118,10 +127,63 @@ TStatus TMatrix::SwapCols(std::int16_t J1, std::int16_t J2) {
 TCollectionMatrix::TCollectionMatrix(std::int16_t AMDelta, std::int16_t ANDelta)
     : MDelta(AMDelta), NDelta(ANDelta) {}
 
-TCollectionMatrix::TCollectionMatrix(TStream& S) : TMatrix(S) { load_failed_ = true; }
+TCollectionMatrix::TCollectionMatrix(TStream& S) : TCollectionMatrix(S, 0) {}
 
-TCollectionMatrix::~TCollectionMatrix() {
-  // Virtual calls made here reach this class's DisposeItem only.
+TCollectionMatrix::TCollectionMatrix(TStream& S, std::uint8_t RequiredItemSize) : TMatrix(S) {
+  MDelta = S.ReadInt16();
+  NDelta = S.ReadInt16();
+  MLimit = S.ReadInt16();
+  NLimit = S.ReadInt16();
+  const std::int16_t AM = M;
+  const std::int16_t AN = N;
+  M = 0;
+  N = 0;
+  auto fail = [&](int code) {
+    S.Error(code, 0);
+    ReleaseAll();
+  };
+  if (S.Status() != st::kOk) {
+    fail(st::kReadError);
+    return;
+  }
+  // The stored fields must describe storage this class could have built.
+  const bool sane = (RequiredItemSize == 0 || ItemSize == RequiredItemSize) && AM >= 0 &&
+                    AM <= MLimit && MLimit <= kMaxRows && AN >= 0 && AN <= NLimit &&
+                    std::int32_t{NLimit} * ItemSize <= kMaxBufferBytes;
+  if (!sane) {
+    fail(st::kBadData);
+    return;
+  }
+  const std::int64_t need = std::int64_t{AM} * AN * ItemSize;
+  const std::int64_t left = S.Remaining();
+  if (left >= 0 && left < need) {
+    fail(st::kReadError);
+    return;
+  }
+  Data = static_cast<PPointerArray>(TryAlloc(sizeof(void*) * static_cast<std::size_t>(MLimit)));
+  if (!Data) {
+    Error();
+    fail(st::kNoMemory);
+    return;
+  }
+  if (Resize(AM, AN) != 1) {
+    Error();
+    fail(st::kNoMemory);
+    return;
+  }
+  void* item = SystemP::GetMem(ItemSize);
+  for (std::int16_t i = 1; i <= M; ++i)
+    for (std::int16_t j = 1; j <= N; ++j) {
+      LoadItem(S, item);
+      PutItem(i, j, item);
+    }
+  SystemP::FreeMem(item, ItemSize);
+  if (S.Status() != st::kOk) fail(st::kReadError);
+}
+
+// Releases every row and the slot array and leaves the matrix without
+// storage (the design's Done on a failed load).
+void TCollectionMatrix::ReleaseAll() {
   for (std::int16_t i = 1; i <= M; ++i) {
     if (Data[i - 1]) {
       for (std::int16_t j = 1; j <= N; ++j) DisposeItem(i, j);
@@ -129,6 +191,14 @@ TCollectionMatrix::~TCollectionMatrix() {
     }
   }
   TryFree(Data);
+  Data = nullptr;
+  M = N = MLimit = NLimit = 0;
+  load_failed_ = true;
+}
+
+TCollectionMatrix::~TCollectionMatrix() {
+  // Virtual calls made here reach this class's DisposeItem only.
+  ReleaseAll();
 }
 
 std::int16_t TCollectionMatrix::GetN() { return N; }
@@ -353,14 +423,27 @@ TStatus TCollectionMatrix::SwapRows(std::int16_t I1, std::int16_t I2) {
   return 1;
 }
 
-void TCollectionMatrix::Store(TStream& S) { TMatrix::Store(S); }
-void TCollectionMatrix::LoadItem(TStream& /*S*/, void* /*Item*/) {}
-void TCollectionMatrix::StoreItem(TStream& /*S*/, const void* /*Item*/) {}
+void TCollectionMatrix::Store(TStream& S) {
+  TMatrix::Store(S);
+  S.WriteInt16(MDelta);
+  S.WriteInt16(NDelta);
+  S.WriteInt16(MLimit);
+  S.WriteInt16(NLimit);
+  void* item = SystemP::GetMem(ItemSize);
+  for (std::int16_t i = 1; i <= M; ++i)
+    for (std::int16_t j = 1; j <= N; ++j) {
+      GetItem(i, j, item);
+      StoreItem(S, item);
+    }
+  SystemP::FreeMem(item, ItemSize);
+}
+
+void TCollectionMatrix::LoadItem(TStream& S, void* Item) { S.Read(Item, ItemSize); }
+void TCollectionMatrix::StoreItem(TStream& S, const void* Item) { S.Write(Item, ItemSize); }
 
 bool TCollectionMatrix::OK() const {
   if (M < 0 || M > MLimit || N < 0 || N > NLimit || MLimit > kMaxRows) return false;
   if (!Data && (M != 0 || MLimit != 0)) return false;
-  if (Data && MLimit < 1) return false;
   if (std::int32_t{NLimit} * ItemSize > kMaxBufferBytes) return false;
   return true;
 }
@@ -573,11 +656,57 @@ TSet::TSet(std::int16_t ALimit, std::int16_t ADelta, std::uint8_t AItemSize)
   }
 }
 
-TSet::TSet(TStream& /*S*/) { init_failed_ = true; }
+TSet::TSet(TStream& S) : TSet(S, 0) {}
+
+TSet::TSet(TStream& S, std::uint8_t RequiredItemSize) {
+  N = S.ReadInt16();
+  Limit = S.ReadInt16();
+  Delta = S.ReadInt16();
+  ItemSize = S.ReadU8();
+  Iterate = S.ReadInt16();
+  auto fail = [&](int code) {
+    S.Error(code, 0);
+    TryFree(Data);
+    Data = nullptr;
+    N = Limit = Iterate = 0;
+    init_failed_ = true;
+  };
+  if (S.Status() != st::kOk) {
+    fail(st::kReadError);
+    return;
+  }
+  const bool sane = (RequiredItemSize == 0 || ItemSize == RequiredItemSize) && N >= 0 &&
+                    N <= Limit && Iterate >= 0 && Iterate <= N &&
+                    std::int32_t{Limit} * ItemSize <= kMaxBufferBytes;
+  if (!sane) {
+    fail(st::kBadData);
+    return;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(N) * ItemSize;
+  const std::int64_t left = S.Remaining();
+  if (left >= 0 && static_cast<std::uint64_t>(left) < bytes) {
+    fail(st::kReadError);
+    return;
+  }
+  Data = static_cast<PByteArray>(TryAlloc(static_cast<std::size_t>(Limit) * ItemSize));
+  if (!Data) {
+    fail(st::kNoMemory);
+    return;
+  }
+  S.Read(Data, bytes);
+  if (S.Status() != st::kOk) fail(st::kReadError);
+}
 
 TSet::~TSet() { TryFree(Data); }
 
-void TSet::Store(TStream& /*S*/) {}
+void TSet::Store(TStream& S) {
+  S.WriteInt16(N);
+  S.WriteInt16(Limit);
+  S.WriteInt16(Delta);
+  S.WriteU8(ItemSize);
+  S.WriteInt16(Iterate);
+  if (Data) S.Write(Data, static_cast<std::size_t>(N) * ItemSize);
+}
 
 TStatus TSet::Insert(const void* Item) {
   if (N < Limit) {
@@ -652,4 +781,42 @@ PIntSet NewIntSet(std::int16_t ALimit, std::int16_t ADelta) {
     return nullptr;
   }
   return s;
+}
+
+// ------------------------------------------------------------ registration
+
+namespace {
+// TMatrix and TCollectionMatrix have abstract operations, so no object of
+// exactly those types can be built: their records have no load.
+PObject LoadLongMatrix(TStream& S) {
+  auto* p = new TLongMatrix(S);
+  if (p->LoadFailed()) {
+    delete p;
+    return nullptr;
+  }
+  return p;
+}
+template <class T>
+PObject LoadSetOf(TStream& S) {
+  auto* p = new T(S);
+  if (p->InitFailed()) {
+    delete p;
+    return nullptr;
+  }
+  return p;
+}
+void StoreMatrix(TStream& S, TObject& P) { static_cast<TMatrix&>(P).Store(S); }
+void StoreCollection(TStream& S, TObject& P) { static_cast<TCollectionMatrix&>(P).Store(S); }
+void StoreSet(TStream& S, TObject& P) { static_cast<TSet&>(P).Store(S); }
+}  // namespace
+
+TStreamRec RMatrix{kMatrixType, &typeid(TMatrix), nullptr, StoreMatrix};
+TStreamRec RCollectionMatrix{kCollectionMatrixType, &typeid(TCollectionMatrix), nullptr, StoreCollection};
+TStreamRec RLongMatrix{kLongMatrixType, &typeid(TLongMatrix), LoadLongMatrix, StoreCollection};
+TStreamRec RSet{kSetType, &typeid(TSet), LoadSetOf<TSet>, StoreSet};
+TStreamRec RIntSet{kIntSetType, &typeid(TIntSet), LoadSetOf<TIntSet>, StoreSet};
+
+void RegisterStrcts() {
+  for (TStreamRec* r : {&RMatrix, &RCollectionMatrix, &RLongMatrix, &RSet, &RIntSet})
+    (void)RegisterType(*r);
 }

@@ -13,17 +13,12 @@
 
 #include <cstdint>
 
+#include "platform/objstream.h"  // TObject, TStream, the type registry
+
 class TText;
 class TTextIn;
-class TStream;
 
 using TStatus = std::int8_t;
-
-// The common base of the containers: a virtual destructor (the design's Done).
-class TObject {
- public:
-  virtual ~TObject() = default;
-};
 
 // Views of memory used by the design.
 using TLongArray = std::int32_t;  // a row of a TLongMatrix: PLongArray points at item 1
@@ -38,7 +33,7 @@ constexpr std::int32_t kMaxBufferBytes = 65535;
 class TMatrix : public TObject {
  public:
   TMatrix() = default;                 // Init
-  explicit TMatrix(TStream& S);        // Load: reads N, M, ItemSize
+  explicit TMatrix(TStream& S);        // Load: reads N, M, ItemSize (5 bytes), nothing else
   ~TMatrix() override = default;       // Done
   TMatrix(const TMatrix&) = delete;
   TMatrix& operator=(const TMatrix&) = delete;
@@ -69,7 +64,7 @@ class TMatrix : public TObject {
   [[nodiscard]] virtual TStatus DivCol(std::int16_t J, const void* Alpha) = 0;
   virtual void Error();  // hook; does nothing
 
-  void Store(TStream& S);  // writes N, M, ItemSize
+  void Store(TStream& S);  // writes N, M, ItemSize (5 bytes, little-endian)
 
   std::uint8_t GetItemSize() const { return ItemSize; }
 
@@ -84,8 +79,13 @@ using PMatrix = TMatrix*;
 class TCollectionMatrix : public TMatrix {
  public:
   TCollectionMatrix(std::int16_t AMDelta, std::int16_t ANDelta);  // Init
-  // Load: reads the stored layout and rebuilds the rows. On failure the
-  // object is left empty and LoadFailed() is true (construction failed).
+  // Load: reads the stored layout and rebuilds the rows: N, M, ItemSize,
+  // MDelta, NDelta, MLimit, NLimit (13 bytes), then the M x N items row by row
+  // through LoadItem. The loaded matrix has NLimit = N and MLimit at least the
+  // stored value. Construction fails - the object is left without storage and
+  // LoadFailed() is true - when the stream runs short or fails, when the
+  // stored fields break the storage rules (the stream's status is then
+  // kBadData), or when memory runs out (kNoMemory; Error is called).
   explicit TCollectionMatrix(TStream& S);
   ~TCollectionMatrix() override;  // Done: releases every row and the slot array
 
@@ -99,7 +99,11 @@ class TCollectionMatrix : public TMatrix {
   void DelRow(std::int16_t I) override;
   [[nodiscard]] TStatus SwapRows(std::int16_t I1, std::int16_t I2) override;
 
+  // Writes the layout read by the load constructor. A nil row cannot be
+  // stored: its items are read through GetItem, which stops with 210.
   virtual void Store(TStream& S);
+  // ItemSize raw bytes. The load constructor runs before a descendant's part
+  // is built, so it always uses this class's LoadItem.
   virtual void LoadItem(TStream& S, void* Item);
   virtual void StoreItem(TStream& S, const void* Item);
   virtual void DisposeRow(std::int16_t I);
@@ -136,6 +140,12 @@ class TCollectionMatrix : public TMatrix {
   std::int16_t NLimit = 0;
   PPointerArray Data = nullptr;  // slot I at Data[I - 1]
   bool load_failed_ = false;
+
+  // Load that insists on one item size (0: any), as a concrete type does.
+  TCollectionMatrix(TStream& S, std::uint8_t RequiredItemSize);
+
+ private:
+  void ReleaseAll();
 };
 using PCollectionMatrix = TCollectionMatrix*;
 
@@ -143,7 +153,8 @@ using PCollectionMatrix = TCollectionMatrix*;
 class TLongMatrix : public TCollectionMatrix {
  public:
   TLongMatrix(std::int16_t AMDelta, std::int16_t ANDelta);  // Init: ItemSize := 4
-  explicit TLongMatrix(TStream& S) : TCollectionMatrix(S) {}
+  // Load; a stored ItemSize other than 4 is refused (kBadData).
+  explicit TLongMatrix(TStream& S) : TCollectionMatrix(S, 4) {}
 
   [[nodiscard]] TStatus FromFile(TTextIn& F) override;
   void ToFile(TText& F) override;
@@ -202,12 +213,16 @@ class TSet : public TObject {
   // is true and the set holds nothing. Use NewSet/NewIntSet for the design's
   // "the caller receives no object".
   TSet(std::int16_t ALimit, std::int16_t ADelta, std::uint8_t AItemSize);
-  explicit TSet(TStream& S);  // Load
+  // Load: N, Limit, Delta, ItemSize, the cursor (9 bytes), then the N items.
+  // Construction fails (InitFailed(), no store) when the stream runs short or
+  // fails, when the stored fields are out of range (0 <= cursor <= N <= Limit,
+  // Limit x ItemSize <= 65535; status kBadData) or without memory (kNoMemory).
+  explicit TSet(TStream& S);
   ~TSet() override;           // Done
   TSet(const TSet&) = delete;
   TSet& operator=(const TSet&) = delete;
 
-  virtual void Store(TStream& S);
+  virtual void Store(TStream& S);  // the layout read by the load constructor
 
   [[nodiscard]] TStatus Insert(const void* Item);
   void DisposeAll();
@@ -230,6 +245,9 @@ class TSet : public TObject {
   std::int16_t Delta = 0;
   std::uint8_t ItemSize = 0;
 
+  // Load that insists on one item size (0: any).
+  TSet(TStream& S, std::uint8_t RequiredItemSize);
+
  private:
   std::int16_t Iterate = 0;
   bool init_failed_ = false;
@@ -239,7 +257,7 @@ using PSet = TSet*;
 class TIntSet : public TSet {
  public:
   TIntSet(std::int16_t ALimit, std::int16_t ADelta) : TSet(ALimit, ADelta, 2) {}
-  explicit TIntSet(TStream& S) : TSet(S) {}
+  explicit TIntSet(TStream& S) : TSet(S, 2) {}  // Load; ItemSize must be 2
   std::int16_t GetNextInteger();
 };
 using PIntSet = TIntSet*;
@@ -247,3 +265,19 @@ using PIntSet = TIntSet*;
 // Create a set on the heap; null when construction failed (no memory).
 PSet NewSet(std::int16_t ALimit, std::int16_t ADelta, std::uint8_t AItemSize);
 PIntSet NewIntSet(std::int16_t ALimit, std::int16_t ADelta);
+
+// Stream registration of the containers. TMatrix and TCollectionMatrix are
+// abstract here: their records store, but Get of their numbers fails with
+// kGetError, as no object of those exact types can exist.
+constexpr std::uint32_t kMatrixType = 10300;
+constexpr std::uint32_t kCollectionMatrixType = 10301;
+constexpr std::uint32_t kLongMatrixType = 10302;
+constexpr std::uint32_t kSetType = 10350;
+constexpr std::uint32_t kIntSetType = 10351;
+extern TStreamRec RMatrix;
+extern TStreamRec RCollectionMatrix;
+extern TStreamRec RLongMatrix;
+extern TStreamRec RSet;
+extern TStreamRec RIntSet;
+// Registers the five records, in that order (again: no effect).
+void RegisterStrcts();

@@ -1,0 +1,102 @@
+#include "containers/SystemP.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/RunError.h"
+
+namespace SystemP {
+
+namespace {
+constexpr std::size_t kMaxString = 255;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+void MovePointer(void*& P, std::uint16_t Count) {
+  if (Count > 65534) RunError(rt::kRangeCheck, "MovePointer step beyond 65534 bytes");
+  P = static_cast<std::uint8_t*>(P) + Count;
+}
+
+void* GetMem(std::uint16_t Size) {
+  void* p = std::malloc(Size == 0 ? 1 : Size);
+  if (!p) RunError(rt::kHeapExhausted);
+  return p;
+}
+
+void FreeMem(void* P, std::uint16_t /*Size*/) { std::free(P); }
+
+std::string LeftPadCh(std::string_view S, char Ch, std::uint8_t Len) {
+  if (S.size() >= Len) return std::string(S);
+  return std::string(Len - S.size(), Ch) + std::string(S);
+}
+
+std::string LeftPad(std::string_view S, std::uint8_t Len) { return LeftPadCh(S, ' ', Len); }
+
+std::string Long2String(std::int32_t L, std::uint8_t Len) {
+  std::string s = std::to_string(L);
+  if (s.size() > Len) return std::string(Len, L < 0 ? '-' : '+');
+  return LeftPad(s, Len);
+}
+
+std::string FillString(char Ch, std::uint8_t Len) { return std::string(Len, Ch); }
+
+std::string GetEmptyString(std::uint8_t Len) { return FillString(' ', Len); }
+
+std::int16_t Sign(std::int32_t A) { return A > 0 ? 1 : A < 0 ? -1 : 0; }
+
+bool Str2Real(std::string_view S, double& R) {
+  std::size_t len = S.size();
+  while (len > 0 && S[len - 1] == ' ') --len;
+  S = S.substr(0, len);
+  const double past_end = static_cast<double>(len + 1);
+  std::size_t i = 0;
+  while (i < len && S[i] == ' ') ++i;
+  const std::size_t start = i;
+  // Each step either moves on or reports the position of the offending
+  // character (one past the end when the text stops too early).
+  auto fail = [&](std::size_t at) {
+    R = static_cast<double>(at + 1);
+    return false;
+  };
+  auto digits = [&]() {
+    std::size_t from = i;
+    while (i < len && IsDigit(S[i])) ++i;
+    return i > from;
+  };
+  if (i < len && (S[i] == '+' || S[i] == '-')) ++i;
+  if (!digits()) return fail(i);
+  if (i < len && S[i] == '.') {
+    ++i;
+    if (!digits()) return fail(i);
+  }
+  if (i < len && (S[i] == 'e' || S[i] == 'E')) {
+    ++i;
+    if (i < len && (S[i] == '+' || S[i] == '-')) ++i;
+    if (!digits()) return fail(i);
+  }
+  if (i < len) return fail(i);
+  const std::string text(S.substr(start));
+  errno = 0;
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (errno == ERANGE && std::isinf(v)) {
+    R = past_end;
+    return false;
+  }
+  R = v;
+  return true;
+}
+
+std::string Real2Str(double R, std::uint8_t Width, std::uint8_t Places) {
+  int n = std::snprintf(nullptr, 0, "%*.*f", Width, Places, R);
+  if (n < 0) return std::string();
+  std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+  std::snprintf(buf.data(), buf.size(), "%*.*f", Width, Places, R);
+  std::string s(buf.data(), static_cast<std::size_t>(n));
+  if (s.size() > kMaxString) s.resize(kMaxString);
+  return s;
+}
+
+}  // namespace SystemP
