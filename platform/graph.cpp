@@ -18,6 +18,13 @@
 #include "platform/graph_internal.h"
 #include "platform/graph_window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video subsystem on X11 opens a D-Bus connection (input methods,
+// screensaver); libdbus keeps a buffer of its own until the process ends,
+// which SDL_Quit does not free. Not ours to release: tell LeakSanitizer.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace graph_detail {
 
 const std::array<std::uint32_t, 16> kPalette = {
@@ -85,7 +92,12 @@ void TearDownWindow() {
   w.Renderer = nullptr;
   w.Window = nullptr;
   w.Real = false;
-  if (w.VideoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (w.VideoUp) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // With nothing else of SDL in use, end it all: SDL_Quit also lets go of
+    // the D-Bus connection that the video subsystem opened.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
   w.VideoUp = false;
 }
 
