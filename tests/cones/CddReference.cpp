@@ -131,3 +131,10 @@ bool RunOnly(const std::vector<TVec>& A, int n) {
 }
 
 }  // namespace cddref
+
+// cddlib leaks the artificial rays of a computation whose cone collapses onto
+// its lineality space, with the GMP numbers in them (GMP has no frame pointers,
+// so those stacks end in its allocator); the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libcddgmp.so\nleak:__gmp_default_allocate\n";
+}
