@@ -13,10 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "containers/Alloc.h"
 #include "containers/strcts.h"
 #include "platform/TextFile.h"
 
 namespace testutil {
+
+// A fixture that fails a test which leaves container blocks allocated (and
+// switches the allocation failure off whatever the test did).
+class LeakChecked : public testing::Test {
+ protected:
+  void SetUp() override { live_ = LiveAllocations(); }
+  void TearDown() override {
+    FailAllocAt(0);
+    EXPECT_EQ(LiveAllocations(), live_) << "leaked blocks";
+  }
+  long live_ = 0;
+};
 
 using Rows = std::vector<std::vector<std::int32_t>>;
 

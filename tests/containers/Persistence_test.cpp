@@ -19,17 +19,12 @@ using testutil::Fill;
 using testutil::Rows;
 using testutil::RowsOf;
 
-class Persistence : public testing::Test {
+class Persistence : public testutil::LeakChecked {
  protected:
   void SetUp() override {
     RegisterStrcts();
-    live_ = LiveAllocations();
+    LeakChecked::SetUp();
   }
-  void TearDown() override {
-    FailAllocAt(0);
-    EXPECT_EQ(LiveAllocations(), live_) << "leaked blocks";
-  }
-  long live_ = 0;
 };
 
 Bytes Stored(TCollectionMatrix& a) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "Helpers.h"
 #include "containers/Alloc.h"
 #include "containers/strcts.h"
 
@@ -26,12 +27,7 @@ Ints All(TIntSet& s) {
   return Rest(s);
 }
 
-class IntSetTest : public testing::Test {
- protected:
-  void SetUp() override { live_ = LiveAllocations(); }
-  void TearDown() override { EXPECT_EQ(LiveAllocations(), live_) << "leaked blocks"; }
-  long live_ = 0;
-};
+using IntSetTest = testutil::LeakChecked;
 
 TEST_F(IntSetTest, InsertKeepsOrderAndDuplicates) {
   TIntSet s(10, 10);

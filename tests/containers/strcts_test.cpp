@@ -26,12 +26,7 @@ class Recording : public TLongMatrix {
   int errors = 0;
 };
 
-class Storage : public testing::Test {
- protected:
-  void SetUp() override { live_ = LiveAllocations(); }
-  void TearDown() override { EXPECT_EQ(LiveAllocations(), live_) << "leaked blocks"; }
-  long live_ = 0;
-};
+using Storage = testutil::LeakChecked;
 
 TEST_F(Storage, FreshMatrixHasNoStorage) {
   TLongMatrix a(2, 2);
