@@ -254,7 +254,10 @@ void BlockOnce() {
     XFd = WindowFd();
     if (XFd >= 0) {
       Fds[N++] = {XFd, POLLIN, 0};
-      Timeout = 500;  // a safety net only: events are pumped right before the poll
+      // Events are pumped right before the poll, so the X connection wakes
+      // us; the timeout covers what arrives elsewhere (an input method's
+      // text over D-Bus) at a cost of a few wake-ups a second.
+      Timeout = 100;
     } else {
       Timeout = 10;
     }
