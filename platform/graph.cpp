@@ -328,18 +328,39 @@ void EllipseOutline(int cx, int cy, int rx, int ry, int color, int thickness,
   }
 }
 
-void FillRow(std::int64_t x1, std::int64_t x2, std::int64_t y, int color) {
+// BGI's fill patterns, 8 rows of 8 pixels (the leftmost on the top bit),
+// laid on the screen from its origin: bits set take the fill colour, the
+// others the background colour.
+constexpr std::uint8_t kFillPatterns[13][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // EmptyFill
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // SolidFill
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // LineFill
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // LtSlashFill
+    {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},  // SlashFill
+    {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},  // BkSlashFill
+    {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},  // LtBkSlashFill
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // HatchFill
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // XHatchFill
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // InterleaveFill
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // WideDotFill
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // CloseDotFill
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // UserFill: none set, solid
+};
+
+// A row of the inside of a shape, in viewport coordinates, in the current
+// fill settings.
+void FillRow(std::int64_t x1, std::int64_t x2, std::int64_t y) {
+  const TState& s = State();
   int bx1, by1, bx2, by2;
   ClipBox(bx1, by1, bx2, by2);
   if (y < by1 || y > by2) return;
   x1 = std::max<std::int64_t>(x1, bx1);
   x2 = std::min<std::int64_t>(x2, bx2);
-  for (std::int64_t x = x1; x <= x2; ++x) Plot(static_cast<int>(x), static_cast<int>(y), color);
-}
-
-int FillColor() {
-  const TState& s = State();
-  return s.Fill.pattern == EmptyFill ? s.BkColor : s.Fill.color;
+  const std::uint8_t bits = kFillPatterns[s.Fill.pattern][(y + s.VY1) & 7];
+  for (std::int64_t x = x1; x <= x2; ++x) {
+    const bool set = (bits >> (7 - ((x + s.VX1) & 7))) & 1;
+    Plot(static_cast<int>(x), static_cast<int>(y), set ? s.Fill.color : s.BkColor);
+  }
 }
 
 }  // namespace
@@ -558,7 +579,6 @@ void FillEllipse(int x, int y, int XRadius, int YRadius) {
     return;
   }
   static std::vector<PointType> pts;
-  const int fill = FillColor();
   if (XRadius > 0 && YRadius > 0) {
     QuadrantPoints(XRadius, YRadius, pts);
     // For every row the outline's widest point; everything strictly inside is
@@ -570,9 +590,9 @@ void FillEllipse(int x, int y, int XRadius, int YRadius) {
       const std::int64_t h = half[static_cast<std::size_t>(dy)];
       if (h < 1) continue;
       FillRow(static_cast<std::int64_t>(x) - h + 1, static_cast<std::int64_t>(x) + h - 1,
-              static_cast<std::int64_t>(y) + dy, fill);
+              static_cast<std::int64_t>(y) + dy);
       if (dy) FillRow(static_cast<std::int64_t>(x) - h + 1, static_cast<std::int64_t>(x) + h - 1,
-                      static_cast<std::int64_t>(y) - dy, fill);
+                      static_cast<std::int64_t>(y) - dy);
     }
   }
   // The border is drawn thin whatever the line thickness, so discs keep their size.
@@ -585,7 +605,6 @@ void FillPoly(int NumPoints, const PointType* Points) {
     State().Result = grError;
     return;
   }
-  const int fill = FillColor();
   const std::size_t n = static_cast<std::size_t>(NumPoints);
   // Scan conversion at pixel centres: an edge covers the rows [ymin, ymax);
   // on each row the pixels from the ceiling of one crossing to the floor of
@@ -618,7 +637,7 @@ void FillPoly(int NumPoints, const PointType* Points) {
       const double to = std::floor(xs[k + 1]);
       if (from > to) continue;
       FillRow(static_cast<std::int64_t>(std::max<double>(from, bx1 - 1.0)),
-              static_cast<std::int64_t>(std::min<double>(to, bx2 + 1.0)), y, fill);
+              static_cast<std::int64_t>(std::min<double>(to, bx2 + 1.0)), y);
     }
   }
   for (std::size_t i = 0; i < n; ++i) {

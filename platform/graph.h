@@ -23,7 +23,9 @@ enum : int {
 enum : int { Detect = 0 };
 enum : int { SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4 };
 enum : int { NormWidth = 1, ThickWidth = 3 };
-enum : int { EmptyFill = 0, SolidFill = 1 };
+enum : int { EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3, SlashFill = 4, BkSlashFill = 5,
+             LtBkSlashFill = 6, HatchFill = 7, XHatchFill = 8, InterleaveFill = 9, WideDotFill = 10,
+             CloseDotFill = 11, UserFill = 12 };
 enum : int { LeftText = 0, CenterText = 1, RightText = 2 };
 enum : int { BottomText = 0, TopText = 2 };
 enum : int { DefaultFont = 0, TriplexFont = 1, SmallFont = 2, SansSerifFont = 3, GothicFont = 4,
@@ -71,7 +73,8 @@ void Line(int x1, int y1, int x2, int y2);
 int GetX();
 int GetY();
 // Circle: outline in the drawing colour and line thickness (style ignored).
-// FillEllipse: inside in the fill colour (background for EmptyFill), border
+// FillEllipse: inside in the fill pattern (its set pixels in the fill colour,
+// the others in the background colour; patterns are aligned to the screen), border
 // thin in the drawing colour. Radii 0..32767. FillPoly: the polygon closed,
 // filled, and outlined with the current line settings.
 void Circle(int x, int y, int Radius);

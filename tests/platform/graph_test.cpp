@@ -403,6 +403,36 @@ TEST_F(Graph, ArrowHeadPolygonIsFilledAndOutlined) {
             ".........\n");
 }
 
+TEST_F(Graph, FillPatternsAreLaidOnTheScreenGrid) {
+  struct PatternCase {
+    int pattern;
+    const char* rows;  // screen rows 8..11, columns 8..15 ('#' fill colour, 'o' background)
+  };
+  const PatternCase cases[] = {
+      {SolidFill, "########\n########\n########\n########\n"},
+      {LineFill, "########\n########\noooooooo\noooooooo\n"},
+      {LtSlashFill, "ooooooo#\noooooo#o\nooooo#oo\noooo#ooo\n"},
+      {XHatchFill, "#oooooo#\no#oooo#o\noo#oo#oo\nooo##ooo\n"},
+      {CloseDotFill, "#ooo#ooo\noooooooo\noo#ooo#o\noooooooo\n"},
+  };
+  SetBkColor(kRed);
+  SetColor(2);  // the border, outside the rows looked at
+  for (const PatternCase& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    ClearDevice();
+    SetFillStyle(c.pattern, kWhite);
+    // The same rows, whether drawn through a viewport or not.
+    SetViewPort(3, 5, 639, 479, true);
+    const PointType square[] = {{0, 0}, {30, 0}, {30, 30}, {0, 30}};
+    FillPoly(4, square);
+    SetViewPort(0, 0, 639, 479, true);
+    EXPECT_EQ(Mask(8, 8, 15, 11), c.rows);
+    ClearDevice();
+    FillEllipse(12, 10, 9, 9);
+    EXPECT_EQ(Mask(8, 8, 15, 11), c.rows);
+  }
+}
+
 TEST_F(Graph, PolygonWithEmptyFillShowsTheBackgroundInside) {
   SetColor(kWhite);
   for (int y = 0; y < 60; ++y) Line(0, y, 99, y);
