@@ -6,6 +6,10 @@
 // always belongs to row j of A. Every combined row is divided by the gcd of
 // its entries in F and Q together, which keeps the numbers small.
 //
+// A row operation that runs out of memory ends the elimination with -2 (the
+// matrices are then not defined): going on would report a wrong decomposition
+// as a success.
+//
 // All arithmetic goes through the checked operations; the order in which they
 // are performed is part of the contract (a run that overflows stops at the same
 // step every time): for each row: the multiplier s*row of Q, then the sum with
@@ -53,19 +57,19 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       Q->DelRow(I);
       void* row = F->TakeRow(I);
       if (E->InsThisRow(static_cast<std::int16_t>(E->GetM() + 1), row) != 1) {
-        // The row stays ours when it could not be handed over; E then lacks it.
-        TryFree(row);
+        TryFree(row);  // not handed over: still ours
+        return -2;
       }
       result = 2;
       continue;
     }
     if (J != I) {
-      (void)Q->SwapCols(I, J);
-      (void)A->SwapRows(I, J);
+      if (Q->SwapCols(I, J) != 1) return -2;
+      if (A->SwapRows(I, J) != 1) return -2;
     }
     if (Q->Get(I, I) < 0) {
-      (void)Q->MultRow(I, MinusOne);
-      (void)F->MultRow(I, MinusOne);
+      if (Q->MultRow(I, MinusOne) != 1) return -2;
+      if (F->MultRow(I, MinusOne) != 1) return -2;
       Det = CheckedNeg(Det);
     }
     const std::int32_t b = Q->Get(I, I);
@@ -76,15 +80,14 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       std::int32_t s = 0;
       std::int32_t t = 0;
       CombinationFactors(b, Q->Get(II, I), s, t);
-      (void)Q->MultRow(II, s);
-      (void)Q->AddRow(II, I, t);
-      (void)F->MultRow(II, s);
-      (void)F->AddRow(II, I, t);
+      if (Q->MultRow(II, s) != 1 || Q->AddRow(II, I, t) != 1) return -2;
+      if (F->MultRow(II, s) != 1 || F->AddRow(II, I, t) != 1) return -2;
       const std::int32_t gf = VGcd(F->Row(II), N);
       const std::int32_t gq = VGcd(Q->Row(II), M);
       const std::int32_t d = LGcd(gf, gq);
-      (void)Q->DivRow(II, d);
-      (void)F->DivRow(II, d);
+      // d divides both rows (and is not 0: row II of F is never zero), so only
+      // exhausted memory can make a division fail.
+      if (Q->DivRow(II, d) != 1 || F->DivRow(II, d) != 1) return -2;
     }
     ++I;
   }

@@ -7,6 +7,10 @@
 // inequality is evaluated twice and adjacency is decided from the zero pattern
 // of Q alone (two rays are adjacent when no third ray vanishes on every
 // processed inequality on which both vanish).
+//
+// Every container operation that can run out of memory is checked: one that
+// fails ends Ostow with -2 (F and Q are then not defined), since the skeleton
+// would otherwise be wrong without anyone noticing.
 #include "cones/motzkin.h"
 
 #include "cones/GCD.h"
@@ -40,6 +44,7 @@ struct TOstowRun {
   PIntSet J_Plus = nullptr;        // rays with a positive value on the current inequality
   PIntSet J_Minus = nullptr;       // rays with a negative value on it
   PIntSet CommonZero = nullptr;    // processed inequalities on which two rays both vanish
+  bool Failed = false;             // a working set could not grow: the step is void
 
   ~TOstowRun() {
     delete J_Plus;
@@ -63,7 +68,7 @@ struct TOstowRun {
     const std::int32_t* qp = Q->Row(Plus);
     const std::int32_t* qm = Q->Row(Minus);
     for (std::int16_t j = 1; j <= CurrentColumn - 1; ++j) {
-      if (qp[j] == 0 && qm[j] == 0) (void)CommonZero->Insert(&j);
+      if (qp[j] == 0 && qm[j] == 0 && CommonZero->Insert(&j) != 1) Failed = true;
     }
     bool adjacent = true;
     if (CommonZero->Count() < R - 2) {
@@ -139,14 +144,14 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
 
     const std::int16_t NewColumn = Modification == 1 ? run.Modification1() : cc;
     if (NewColumn != cc) {
-      (void)Q->SwapCols(cc, NewColumn);
-      (void)A->SwapRows(cc, NewColumn);
+      if (Q->SwapCols(cc, NewColumn) != 1) return -2;
+      if (A->SwapRows(cc, NewColumn) != 1) return -2;
     }
 
     for (std::int16_t i = 1; i <= run.CurrentOst; ++i) {
       const std::int32_t v = Q->Get(i, cc);
-      if (v < 0) (void)run.J_Minus->Insert(&i);
-      if (v > 0) (void)run.J_Plus->Insert(&i);
+      if (v < 0 && run.J_Minus->Insert(&i) != 1) return -2;
+      if (v > 0 && run.J_Plus->Insert(&i) != 1) return -2;
     }
 
     if (run.J_Minus->Count() == run.CurrentOst) return -3;
@@ -167,7 +172,9 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
       run.J_Plus->StartIterate();
       while (run.J_Plus->NextExist()) {
         const std::int16_t p = run.J_Plus->GetNextInteger();
-        if (!run.Balance(p, m)) continue;
+        const bool adjacent = run.Balance(p, m);
+        if (run.Failed) return -2;
+        if (!adjacent) continue;
         // alphaPlus = -b(m) / delta and alphaMinus = b(p) / delta, delta = gcd:
         // the new ray is zero on the current inequality.
         std::int32_t alphaMinus = 0;
@@ -180,8 +187,9 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
         const std::int32_t gf = VGcd(F->Row(fNew), run.N);
         const std::int32_t gq = VGcd(Q->Row(qNew), run.M);
         const std::int32_t g = LGcd(gf, gq);
-        (void)F->DivRow(fNew, g);
-        (void)Q->DivRow(qNew, g);
+        // g divides both rows and is not 0 (a positive combination of two
+        // non-proportional rays); only exhausted memory can make it fail.
+        if (F->DivRow(fNew, g) != 1 || Q->DivRow(qNew, g) != 1) return -2;
       }
     }
 

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "ConeTestUtil.h"
+#include "containers/Alloc.h"
 
 using conetest::MakeMatrix;
 using conetest::Rows;
@@ -217,3 +218,89 @@ TEST(OstowDeath, OverflowInAMembershipSumStops) {
 }
 
 }  // namespace
+
+// The cone over the polygon with the vertices (x, x^2) for x = -6..6 and
+// (0, 50), followed by the cut y <= z, which removes eleven of its fourteen
+// rays at once (the working sets must grow past their first ten places).
+TRows ParabolaConeWithCut() {
+  std::vector<std::vector<long long>> v;
+  for (long long x = -6; x <= 6; ++x) v.push_back({x, x * x, 1});
+  v.push_back({0, 50, 1});
+  TRows rows;
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    const auto& a = v[k];
+    const auto& b = v[(k + 1) % v.size()];
+    std::vector<long long> c = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                                a[0] * b[1] - a[1] * b[0]};
+    const auto& o = v[(k + 2) % v.size()];
+    if (c[0] * o[0] + c[1] * o[1] + c[2] * o[2] < 0)
+      for (auto& x : c) x = -x;
+    rows.push_back(conetest::PrimitiveOf(c));
+  }
+  rows.push_back({0, -1, 1});
+  return rows;
+}
+
+TEST(Ostow, ParabolaConeWithCut) {
+  const TRows a = ParabolaConeWithCut();
+  auto A = MakeMatrix(a, 3);
+  auto F = conetest::EmptyMatrix(), Q = conetest::EmptyMatrix(), E = conetest::EmptyMatrix();
+  EXPECT_EQ(Ostow(A.get(), F.get(), Q.get(), E.get(), 0), 1);
+  EXPECT_TRUE(conetest::OstowResultValid(a, Rows(A.get()), Rows(F.get()), Rows(Q.get()),
+                                         Rows(E.get()), 3));
+  // Only the vertices with x^2 <= 1 are left; the cut meets the polygon's
+  // edges in them.
+  EXPECT_EQ(Rows(F.get()), (TRows{{-1, 1, 1}, {0, 0, 1}, {1, 1, 1}}));
+}
+
+// Running out of memory at any single allocation of a call: Ostow (and the
+// elimination inside it) returns -2, or, when the failing allocation was not
+// one of the call's, the same result as without a failure; nothing leaks.
+TEST(Ostow, ExhaustedMemoryAtEveryAllocationGivesMinusTwo) {
+  struct {
+    const char* name;
+    int n;
+    TRows A;
+    std::uint8_t mode;
+  } cases[] = {
+      {"cuts, a redundant row, mode 0", 3,
+       {{1, 0, 1}, {-1, 0, 1}, {0, 1, 1}, {0, -1, 1}, {1, 1, 0}, {2, 0, 2}}, 0},
+      {"the same in mode 1", 3, {{1, 0, 1}, {-1, 0, 1}, {0, 1, 1}, {0, -1, 1}, {1, 1, 0}, {2, 0, 2}}, 1},
+      {"a lineality space and a negative pivot", 4, {{0, -1, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 1}}, 0},
+      {"a collapse", 2, {{1, 0}, {0, 1}, {-1, -1}}, 0},
+      {"many rays: the working sets grow", 4,
+       {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {1, 1, -1, 1}, {-1, 1, 1, 1},
+        {1, -1, 1, 1}, {1, 1, 1, -1}, {2, -1, -1, 3}, {-1, 2, 3, -1}, {3, 3, -2, -1}}, 1},
+      {"pivots other than 1", 3, {{2, 1, 0}, {1, 3, 1}, {0, 1, 2}, {-1, 1, 1}}, 0},
+      {"eleven rays cut at once", 3, ParabolaConeWithCut(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto A0 = MakeMatrix(c.A, c.n);
+    auto F0 = conetest::EmptyMatrix(), Q0 = conetest::EmptyMatrix(), E0 = conetest::EmptyMatrix();
+    const int expected = Ostow(A0.get(), F0.get(), Q0.get(), E0.get(), c.mode);
+    ASSERT_NE(expected, -2);
+    bool reachedTheEnd = false;
+    for (long n = 1; n < 20000 && !reachedTheEnd; ++n) {
+      SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+      const long before = LiveAllocations();
+      {
+        auto A = MakeMatrix(c.A, c.n);
+        auto F = conetest::EmptyMatrix(), Q = conetest::EmptyMatrix(), E = conetest::EmptyMatrix();
+        FailAllocAt(n);
+        const int result = Ostow(A.get(), F.get(), Q.get(), E.get(), c.mode);
+        FailAllocAt(0);
+        if (result != -2) {
+          ASSERT_EQ(result, expected);
+          EXPECT_EQ(Rows(A.get()), Rows(A0.get()));
+          EXPECT_EQ(Rows(F.get()), Rows(F0.get()));
+          EXPECT_EQ(Rows(Q.get()), Rows(Q0.get()));
+          EXPECT_EQ(Rows(E.get()), Rows(E0.get()));
+          reachedTheEnd = true;
+        }
+      }
+      ASSERT_EQ(LiveAllocations(), before);
+    }
+    EXPECT_TRUE(reachedTheEnd);
+  }
+}
