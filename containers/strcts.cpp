@@ -759,6 +759,12 @@ void TSet::DisposeCurrent() {
   N = Dec16(N);
 }
 
+bool TSet::OK() const {
+  if (N < 0 || N > Limit || Iterate < 0 || Iterate > N) return false;
+  if (std::int32_t{Limit} * ItemSize > kMaxBufferBytes) return false;
+  return init_failed_ ? (!Data && N == 0 && Limit == 0) : Data != nullptr;
+}
+
 std::int16_t TIntSet::GetNextInteger() {
   std::int16_t v;
   GetNext(&v);

@@ -237,6 +237,8 @@ class TSet : public TObject {
   std::uint8_t GetItemSize() const { return ItemSize; }
   std::int16_t GetIterate() const { return Iterate; }
   bool InitFailed() const { return init_failed_; }
+  // Checks the store invariants (for tests).
+  bool OK() const;
 
  protected:
   std::int16_t N = 0;

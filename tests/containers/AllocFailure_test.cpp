@@ -202,6 +202,7 @@ TEST(AllocFailure, SetConstruction) {
     TIntSet s(10, 10);
     FailAllocAt(0);
     EXPECT_TRUE(s.InitFailed());
+    EXPECT_TRUE(s.OK());
     EXPECT_EQ(s.Count(), 0);
     EXPECT_FALSE(s.NextExist());
     std::int16_t v = 1;

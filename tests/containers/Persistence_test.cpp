@@ -266,6 +266,7 @@ TEST_F(Persistence, CorruptFieldsAreRefused) {
       } else {
         TIntSet a(s);
         EXPECT_TRUE(a.InitFailed());
+        EXPECT_TRUE(a.OK());
         EXPECT_EQ(a.Count(), 0);
         EXPECT_FALSE(a.NextExist());
       }
@@ -356,6 +357,8 @@ TEST_F(Persistence, DamagedCopiesFailCleanly) {
       EXPECT_EQ(a->GetNLimit(), a->GetN());
       consumed[2 + 11] = consumed[2 + 0];  // NLimit := N
       consumed[2 + 12] = consumed[2 + 1];
+    } else {
+      EXPECT_TRUE(dynamic_cast<TSet&>(*got).OK());
     }
     EXPECT_EQ(Put(got), consumed);
     delete got;

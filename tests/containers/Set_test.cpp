@@ -110,6 +110,7 @@ TEST_F(IntSetTest, PassOperations) {
     InsertAll(s, {5, 6, 7});
     s.StartIterate();
     c.op(s);
+    EXPECT_TRUE(s.OK());
     EXPECT_EQ(Rest(s), c.rest);
     EXPECT_EQ(All(s), c.held);
     EXPECT_EQ(s.Count(), static_cast<std::int16_t>(c.held.size()));
