@@ -41,13 +41,27 @@ void GridPerCall() {
               Seconds(T0, Clock::now()) * 1e3 / N, N);
 }
 
-void HugeGrid(double X1, double Y1) {
-  GraphInit(0, 0, X1, Y1, true);
+void HugeGrid(double X1, double Y1, bool Labels = true) {
+  double S = 0;
   auto T0 = Clock::now();
-  Grid(0, 0, 5, 5);
-  double S = Seconds(T0, Clock::now());
+  if (Labels) {
+    GraphInit(0, 0, X1, Y1, true);
+    T0 = Clock::now();
+    Grid(0, 0, 5, 5);
+    S = Seconds(T0, Clock::now());
+    GraphDone();
+  }
+  // The same with the crossing point far outside: the dots, without the
+  // labelled ticks every 5 units.
+  GraphInit(0, 0, X1, Y1, true);
+  T0 = Clock::now();
+  Grid(-X1 / 2, -Y1 / 2, 1e12, 1e12);
+  double Dots = Seconds(T0, Clock::now());
   GraphDone();
-  std::printf("Grid(0, 0, 5, 5) on %.0f x %.0f: %.3f s\n", X1 + 1, Y1 + 1, S);
+  if (Labels)
+    std::printf("Grid(0, 0, 5, 5) on %.0f x %.0f: %.3f s (the dots alone: %.4f s)\n", X1 + 1, Y1 + 1, S, Dots);
+  else
+    std::printf("the dots of a grid of %.0f x %.0f: %.4f s\n", X1 + 1, Y1 + 1, Dots);
 }
 
 // Blocks in Wait for 2 s: a thread writes the key into standard input then.
@@ -85,6 +99,7 @@ int main(int argc, char** argv) {
   HugeGrid(99999, 99999);
   HugeGrid(1, 999999);
   HugeGrid(999999, 1);
+  HugeGrid(2147483646, 2147483646, false);
   WaitTwoSeconds("dummy driver, stdin pipe open");
   return 0;
 }

@@ -241,6 +241,14 @@ void MouseInit(std::int16_t XLo, std::int16_t YLo, std::int16_t XHi, std::int16_
 // ---------------------------------------------------------------------------
 // Axes and grid
 
+namespace {
+// The next tick value; a step too small to change the value ends the sweep.
+double Next(double V, double Step) {
+  const double N = V + Step;
+  return N == V ? NAN : N;
+}
+}  // namespace
+
 void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t MedNumberX,
           std::int16_t MedNumberY) {
   const int XC = IX(XUs), YC = IY(YUs);
@@ -262,7 +270,8 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   }
 
   // Ticks along x: labelled every XDelta, value centred below the axis.
-  const bool XTicks = XDelta > 0;  // a non-positive spacing would never end
+  // A spacing that is not positive would never end: no ticks then.
+  const bool XTicks = XDelta > 0;
   const double SmallStepX = XDelta / MedNumberX;
   SetTextJustify(CenterText, TopText);
   auto XTick = [&](double X, double Towards) {
@@ -276,8 +285,8 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
     }
   };
   if (XTicks) {
-    for (double X = XUs + XDelta; X <= XMaxus; X += XDelta) XTick(X, -1);
-    for (double X = XUs - XDelta; X >= XMinus; X -= XDelta) XTick(X, +1);
+    for (double X = XUs + XDelta; X <= XMaxus; X = Next(X, XDelta)) XTick(X, -1);
+    for (double X = XUs - XDelta; X >= XMinus; X = Next(X, -XDelta)) XTick(X, +1);
   }
 
   // Ticks along y: labelled every YDelta, value ending left of the axis.
@@ -295,8 +304,8 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
     }
   };
   if (YTicks) {
-    for (double Y = YUs + YDelta; Y <= YMaxus; Y += YDelta) YTick(Y, -1);
-    for (double Y = YUs - YDelta; Y >= YMinus; Y -= YDelta) YTick(Y, +1);
+    for (double Y = YUs + YDelta; Y <= YMaxus; Y = Next(Y, YDelta)) YTick(Y, -1);
+    for (double Y = YUs - YDelta; Y >= YMinus; Y = Next(Y, -YDelta)) YTick(Y, +1);
   }
 
   // The crossing point's values: y up-left of it, x down-right of it.
@@ -318,14 +327,33 @@ std::int64_t TruncBound(double V) {
 }
 
 // The pixel positions of the lattice values Lo..Hi in their drawing order,
-// a run of equal positions kept once. Both mappings are monotone, so equal
-// positions always form runs.
+// a run of equal positions kept once. The mapping is monotone, so equal
+// positions always form one run; the end of each run is found by galloping
+// and bisection, so the cost follows the number of distinct pixels, not the
+// number of lattice values.
 template <class Map>
 std::vector<int> DistinctPixels(std::int64_t Lo, std::int64_t Hi, Map ToPixel) {
   std::vector<int> P;
-  for (std::int64_t v = Lo; v <= Hi; ++v) {
-    const int Px = ToPixel(static_cast<double>(v));
-    if (P.empty() || P.back() != Px) P.push_back(Px);
+  auto At = [&](std::int64_t V) { return static_cast<int>(ToPixel(static_cast<double>(V))); };
+  std::int64_t V = Lo;
+  while (V <= Hi) {
+    const int Px = At(V);
+    P.push_back(Px);
+    // The last value of this run: Good maps to Px, Bad is past the run (or past Hi).
+    std::int64_t Good = V, Step = 1;
+    while (Hi - Good >= Step && At(Good + Step) == Px) {
+      Good += Step;
+      Step *= 2;
+    }
+    std::int64_t Bad = Hi - Good >= Step ? Good + Step : Hi + 1;
+    while (Bad - Good > 1) {
+      const std::int64_t Mid = Good + (Bad - Good) / 2;
+      if (At(Mid) == Px)
+        Good = Mid;
+      else
+        Bad = Mid;
+    }
+    V = Good + 1;
   }
   return P;
 }

@@ -552,17 +552,26 @@ TEST_F(GlTest, DenseGridDrawsLikeEveryPointInTurn) {
 
 TEST_F(GlTest, HugeGridsDraw) {
   struct Case {
-    double X1, Y1;
+    double X1, Y1, Delta;
   };
-  for (const Case& C : {Case{99999, 99999}, Case{1, 999999}}) {
+  const Case Cases[] = {{99999, 99999, 5000}, {1, 999999, 5000}, {2147483646, 2147483646, 1e9}};
+  for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.X1 << " x " << C.Y1);
     GraphInit(0, 0, C.X1, C.Y1, true);
-    Grid(0, 0, 5000, 5000);
+    Grid(0, 0, C.Delta, C.Delta);
     Picture P = Snapshot();
-    EXPECT_EQ(Lit(P, IX(0), IY(0)), 15);
-    EXPECT_EQ(Lit(P, IX(C.X1), IY(C.Y1)), 15);
     GraphDone();
+    // Dots everywhere along the plot area's edges.
+    for (int X = XMargin; X <= XMax - XMargin; ++X) ASSERT_EQ(Lit(P, X, YMargin), 15) << X;
+    for (int Y = YMargin; Y <= YMax - YMargin; ++Y) ASSERT_EQ(Lit(P, XMax - XMargin, Y), 15) << Y;
   }
+}
+
+TEST_F(GlTest, TickSweepEndsWhenTheStepCannotMoveTheValue) {
+  // Near 1e17 doubles lie 16 apart: a spacing of 1 cannot advance.
+  GraphInit(1e17, 0, 1e17 + 64, 9, false);
+  Axis(1e17, 0, 1, 1, 1, 1);
+  EXPECT_EQ(GetX(), IX(1e17) + 5);
 }
 
 // ---------------------------------------------------------------------------
