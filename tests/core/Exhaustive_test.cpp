@@ -7,101 +7,23 @@
 #include <random>
 #include <set>
 
+#include "FunctionSpace.h"
 #include "TestSupport.h"
 
 namespace {
 
+// The instrumented build is many times slower: it covers the smaller grids.
 #ifdef PROBE_SANITIZED
-constexpr std::int32_t kMaxSide = 7;  // the instrumented build is many times slower
+constexpr std::int32_t kMaxSide = 7;
+constexpr int kSmallRandomRuns = 100;
+constexpr int kLargeRandomRuns = 150;
+constexpr std::int32_t kBruteForceSide = 3;
 #else
 constexpr std::int32_t kMaxSide = 12;
+constexpr int kSmallRandomRuns = 400;
+constexpr int kLargeRandomRuns = 1500;
+constexpr std::int32_t kBruteForceSide = 4;
 #endif
-
-// The functions of one grid as bit sets over the function list, per point.
-class FunctionSpace {
- public:
-  FunctionSpace(std::int32_t k1, std::int32_t k2) : k1_(k1), k2_(k2), funcs_(EnumerateGridFunctions(k1, k2)) {
-    words_ = (funcs_.size() + 63) / 64;
-    zeroAt_.assign(static_cast<std::size_t>(k1) * k2 * words_, 0);
-    for (std::size_t f = 0; f < funcs_.size(); ++f) {
-      for (std::int32_t y = 0; y < k2; ++y) {
-        for (std::int32_t x = 0; x < k1; ++x) {
-          if (funcs_[f].ValueZero(k1, x, y)) Row(x, y)[f / 64] |= std::uint64_t{1} << (f % 64);
-        }
-      }
-    }
-  }
-  const std::vector<GridFunction>& Functions() const { return funcs_; }
-  std::vector<std::uint64_t> All() const {
-    std::vector<std::uint64_t> s(words_, ~std::uint64_t{0});
-    if (funcs_.size() % 64) s.back() = (std::uint64_t{1} << (funcs_.size() % 64)) - 1;
-    return s;
-  }
-  // Whether some function of the set has the value 0 (and some the value 1) at p.
-  void Values(const std::vector<std::uint64_t>& set, TPoint p, bool& zero, bool& one) const {
-    const std::uint64_t* z = Row(p.X, p.Y);
-    zero = one = false;
-    for (std::size_t w = 0; w < words_ && !(zero && one); ++w) {
-      zero = zero || (set[w] & z[w]) != 0;
-      one = one || (set[w] & ~z[w]) != 0;
-    }
-  }
-  void Keep(std::vector<std::uint64_t>& set, TPoint p, bool value) const {
-    const std::uint64_t* z = Row(p.X, p.Y);
-    for (std::size_t w = 0; w < words_; ++w) set[w] &= value ? z[w] : ~z[w];
-  }
-  std::size_t Count(const std::vector<std::uint64_t>& set) const {
-    std::size_t n = 0;
-    for (auto w : set) n += static_cast<std::size_t>(__builtin_popcountll(w));
-    return n;
-  }
-  std::int32_t K1() const { return k1_; }
-  std::int32_t K2() const { return k2_; }
-
- private:
-  std::uint64_t* Row(std::int32_t x, std::int32_t y) {
-    return &zeroAt_[(static_cast<std::size_t>(y) * k1_ + x) * words_];
-  }
-  const std::uint64_t* Row(std::int32_t x, std::int32_t y) const {
-    return &zeroAt_[(static_cast<std::size_t>(y) * k1_ + x) * words_];
-  }
-  std::int32_t k1_, k2_;
-  std::vector<GridFunction> funcs_;
-  std::size_t words_ = 0;
-  std::vector<std::uint64_t> zeroAt_;
-};
-
-// An oracle that answers through a callable and checks, before answering,
-// that the earlier answers left the value open.
-class CheckingOracle : public TOracle {
- public:
-  CheckingOracle(const FunctionSpace& space, std::function<bool(TPoint)> answer)
-      : space_(space), answer_(std::move(answer)), consistent_(space.All()) {}
-  bool Answer(TPoint p) override {
-    ++calls;
-    if (p.X < 0 || p.Y < 0 || p.X >= space_.K1() || p.Y >= space_.K2()) {
-      offGrid = true;
-      return true;
-    }
-    bool zero, one;
-    space_.Values(consistent_, p, zero, one);
-    if (!(zero && one)) ++impliedAsked;
-    const bool v = answer_(p);
-    space_.Keep(consistent_, p, v);
-    answers.push_back({p, true, v});
-    return v;
-  }
-  std::size_t Consistent() const { return space_.Count(consistent_); }
-  int calls = 0;
-  int impliedAsked = 0;
-  bool offGrid = false;
-  std::vector<AppealRecord> answers;
-
- private:
-  const FunctionSpace& space_;
-  std::function<bool(TPoint)> answer_;
-  std::vector<std::uint64_t> consistent_;
-};
 
 class EveryFunction : public testing::TestWithParam<std::int32_t> {};
 
@@ -144,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Grids, EveryFunction, testing::Range(2, 13),
 // fits some threshold function, and the run is the run of that function.
 TEST(RandomAnswers, SmallGridsNeverAskWhatIsImplied) {
   std::mt19937 gen(20261217);
-  for (int run = 0; run < 400; ++run) {
+  for (int run = 0; run < kSmallRandomRuns; ++run) {
     const std::int32_t k1 = 2 + static_cast<std::int32_t>(gen() % 9), k2 = 2 + static_cast<std::int32_t>(gen() % 9);
     SCOPED_TRACE(std::to_string(run) + ": " + std::to_string(k1) + "x" + std::to_string(k2));
     const FunctionSpace space(k1, k2);
@@ -169,12 +91,7 @@ TEST(RandomAnswers, SmallGridsNeverAskWhatIsImplied) {
 
 TEST(RandomAnswers, LargeGridsEndWithAFunctionThatFitsEveryAnswer) {
   std::mt19937 gen(4242);
-#ifdef PROBE_SANITIZED
-  const int runs = 150;
-#else
-  const int runs = 1500;
-#endif
-  for (int run = 0; run < runs; ++run) {
+  for (int run = 0; run < kLargeRandomRuns; ++run) {
     const std::int32_t k1 = 2 + static_cast<std::int32_t>(gen() % 29), k2 = 2 + static_cast<std::int32_t>(gen() % 29);
     // Some runs lean to one answer, so that long stretches of equal answers occur.
     const std::uint32_t bias = gen() % 5;
@@ -213,8 +130,8 @@ TEST(RandomAnswers, LargeGridsEndWithAFunctionThatFitsEveryAnswer) {
 TEST(GridFunctions, EnumerationMatchesABruteForceCount) {
   // Small grids: every pattern of a*x + b*y <= c over a box of coefficients
   // large enough to realise every function.
-  for (std::int32_t k1 = 2; k1 <= 4; ++k1) {
-    for (std::int32_t k2 = 2; k2 <= 4; ++k2) {
+  for (std::int32_t k1 = 2; k1 <= kBruteForceSide; ++k1) {
+    for (std::int32_t k2 = 2; k2 <= kBruteForceSide; ++k2) {
       std::set<std::vector<bool>> patterns;
       const int r = 3 * std::max(k1, k2);
       for (int a = -r; a <= r; ++a) {
@@ -244,6 +161,15 @@ TEST(GridFunctions, EnumerationMatchesABruteForceCount) {
     }
   }
   EXPECT_EQ(EnumerateGridFunctions(2, 2).size(), 14u);  // all 16 but the two diagonals
+}
+
+TEST(GridFunctions, EnumerationMatchesTheCountingFormula) {
+  for (std::int32_t k1 = 2; k1 <= kMaxSide; ++k1) {
+    for (std::int32_t k2 = 2; k2 <= kMaxSide; k2 += 3) {
+      EXPECT_EQ(static_cast<std::int64_t>(EnumerateGridFunctions(k1, k2).size()), CountGridFunctions(k1, k2))
+          << k1 << "x" << k2;
+    }
+  }
 }
 
 }  // namespace

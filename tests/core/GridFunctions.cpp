@@ -50,3 +50,15 @@ std::vector<GridFunction> EnumerateGridFunctions(std::int32_t K1, std::int32_t K
   }
   return out;
 }
+
+std::int64_t CountGridFunctions(std::int32_t K1, std::int32_t K2) {
+  std::int64_t pairs = 0;
+  for (std::int64_t a = 0; a < K1; ++a) {
+    for (std::int64_t b = -(K2 - 1); b < K2; ++b) {
+      // One of d and -d: a > 0, or a = 0 and b > 0.
+      if ((a == 0 && b <= 0) || std::gcd(a, b) != 1) continue;
+      pairs += (K1 - a) * (K2 - (b < 0 ? -b : b));
+    }
+  }
+  return 2 + 2 * pairs;
+}

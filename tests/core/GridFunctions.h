@@ -23,3 +23,10 @@ struct GridFunction {
 
 // All distinct threshold functions on the grid, the constant ones included.
 std::vector<GridFunction> EnumerateGridFunctions(std::int32_t K1, std::int32_t K2);
+
+// The number of threshold functions on the grid, counted without enumerating
+// them: turning the normal once round the circle, crossing the normal of a
+// primitive direction d = (a, b) splits every pair (p, p + d) of grid points
+// into two new dichotomies, so N = 2 + 2 * sum over primitive d up to sign of
+// (K1 - |a|) * (K2 - |b|).
+std::int64_t CountGridFunctions(std::int32_t K1, std::int32_t K2);

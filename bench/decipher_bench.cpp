@@ -1,0 +1,149 @@
+// Deciphering speed and query counts of the third algorithm with the
+// coefficient oracle. Prints, per family: decipherings per second on one core,
+// the mean and worst number of exact queries, and the information-theoretic
+// lower bound ceil(log2 N) for N threshold functions on the grid.
+//
+// Every function of the k x k grid for k = 8, 10, 16; random functions on the
+// 100 x 100 and 1000 x 1000 grids. Random runs go one by one through a child
+// process: on the large grid the 32-bit arithmetic may stop a run with 215, and
+// such runs are counted apart.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "GridFunctions.h"
+#include "core/alg3.h"
+
+namespace {
+
+struct Figures {
+  long runs = 0, wrong = 0, stopped = 0;
+  double seconds = 0;
+  long queries = 0;
+  int worst = 0;
+};
+
+// Deciphers one function; returns the number of exact queries and whether the
+// result agrees with the target on every grid point.
+int Decipher(std::int32_t k1, std::int32_t k2, std::int32_t a, std::int32_t b, std::int32_t c, bool check,
+             bool& ok) {
+  TABCOracle oracle(a, b, c);
+  TThresholdFunction fn;
+  TAlg3 alg;
+  alg.Init(k1, k2, &oracle, &fn, nullptr);
+  static_cast<void>(alg.Run());
+  alg.Done();
+  ok = true;
+  if (check) {
+    for (std::int64_t y = 0; y < k2 && ok; ++y) {
+      for (std::int64_t x = 0; x < k1 && ok; ++x) {
+        ok = (fn.A * x + fn.B * y <= fn.C) == (a * x + b * y <= c);
+      }
+    }
+  }
+  return alg.TargetAppeals;
+}
+
+void Print(const char* name, std::int32_t k, std::int64_t n, const Figures& f) {
+  const double bound = std::ceil(std::log2(static_cast<double>(n)));
+  std::printf("%-22s N(k)=%-13lld runs=%-7ld %10.0f decipherings/s   exact queries mean %6.2f worst %3d   "
+              "lower bound %3.0f",
+              name, static_cast<long long>(n), f.runs, f.runs / f.seconds,
+              static_cast<double>(f.queries) / f.runs, f.worst, bound);
+  if (f.wrong) std::printf("   WRONG %ld", f.wrong);
+  if (f.stopped) std::printf("   stopped by a run-time error: %ld", f.stopped);
+  std::printf("\n");
+  static_cast<void>(k);
+}
+
+void EveryFunction(std::int32_t k) {
+  const std::vector<GridFunction> funcs = EnumerateGridFunctions(k, k);
+  Figures f;
+  // Correctness first, untimed; then the timed pass.
+  for (const auto& g : funcs) {
+    bool ok;
+    const int q = Decipher(k, k, g.A, g.B, g.C, true, ok);
+    f.queries += q;
+    f.worst = std::max(f.worst, q);
+    f.wrong += !ok;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const auto& g : funcs) {
+    bool ok;
+    static_cast<void>(Decipher(k, k, g.A, g.B, g.C, false, ok));
+  }
+  f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  f.runs = static_cast<long>(funcs.size());
+  char name[64];
+  std::snprintf(name, sizeof name, "every function %dx%d", k, k);
+  Print(name, k, static_cast<std::int64_t>(funcs.size()), f);
+}
+
+// A random line through the grid: a random normal and a threshold at a random grid point.
+void RandomFunctions(std::int32_t k, int count, std::uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<std::int32_t> coef(-k, k), coord(0, k - 1);
+  Figures f;
+  for (int i = 0; i < count; ++i) {
+    std::int32_t a = coef(gen), b = coef(gen);
+    const std::int64_t c64 = static_cast<std::int64_t>(a) * coord(gen) + static_cast<std::int64_t>(b) * coord(gen);
+    const std::int32_t c = static_cast<std::int32_t>(c64);
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const auto t0 = std::chrono::steady_clock::now();
+      bool ok;
+      const int q = Decipher(k, k, a, b, c, false, ok);
+      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      // Checking the whole 1000 x 1000 grid is cheap next to the run itself.
+      Decipher(k, k, a, b, c, true, ok);
+      struct {
+        int q;
+        int ok;
+        double s;
+      } r{q, ok, s};
+      if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
+      _exit(0);
+    }
+    close(fds[1]);
+    struct {
+      int q;
+      int ok;
+      double s;
+    } r{};
+    const bool got = read(fds[0], &r, sizeof r) == sizeof r;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ++f.stopped;
+      continue;
+    }
+    ++f.runs;
+    f.seconds += r.s;
+    f.queries += r.q;
+    f.worst = std::max(f.worst, r.q);
+    f.wrong += !r.ok;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "random %dx%d", k, k);
+  Print(name, k, CountGridFunctions(k, k), f);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("Third algorithm with the coefficient oracle, one core.\n");
+  for (std::int32_t k : {8, 10, 16}) EveryFunction(k);
+  RandomFunctions(100, 2000, 1);
+  RandomFunctions(1000, 300, 2);
+  std::printf("Goal: at least 20000 decipherings per second on 10x10.\n");
+  return 0;
+}
