@@ -7,6 +7,7 @@
 // 100 x 100 and 1000 x 1000 grids. Random runs go one by one through a child
 // process: on the large grid the 32-bit arithmetic may stop a run with 215, and
 // such runs are counted apart.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,9 @@ void RandomFunctions(std::int32_t k, int count, std::uint32_t seed) {
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
+      // The run-time error line of a stopped run is counted, not shown.
+      const int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) dup2(devnull, 2);
       const auto t0 = std::chrono::steady_clock::now();
       bool ok;
       const int q = Decipher(k, k, a, b, c, false, ok);
