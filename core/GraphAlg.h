@@ -1,0 +1,48 @@
+// The third algorithm with a picture: the grid in the plot window, every
+// point the oracle answered marked with its answer, the first parallelogram
+// outlined, and at the end the found function (boundary line, inequality,
+// the points that determine it) between two waits for the key q.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/alg3.h"
+
+class TGraphAlg : public TAlg3 {
+ public:
+  // Initialises the algorithm for a K1 = X by K2 = Y grid and opens the plot
+  // window on the world rectangle [0, X - 1] x [0, Y - 1] with the grid, its
+  // axes and the right and top sides of its frame. Called once per task.
+  void Init(std::int32_t X, std::int32_t Y, POracle AnOracle, PThresholdFunction AF, PText F);
+
+  // Marks a point the oracle answered: a white disc of radius 4 for the value
+  // 0, a white ring for the value 1. Values that followed from the cone are
+  // not marked.
+  void OnAppeal(TPoint Point, bool TargetAppeal, bool Value) override;
+  // "That's all", wait for q, the report, the result picture, wait for q, the
+  // window closes.
+  void OnEnd() override;
+  // Outlines the first parallelogram of the run, then takes the step.
+  void Parallehedron(TPoint& R0, TPoint& R1, TPoint& R2, TPoint& R3, bool& AlgDone) override;
+
+  bool FirstParallehedron = false;  // true until the first parallelogram is drawn
+};
+using PGraphAlg = TGraphAlg*;
+
+// Shared by the graphical views (TGraphAlg, TGraphGame).
+namespace graphview {
+// The window for a K1 by K2 grid: GraphInit with equal scales, Grid(0, 0, 5, 5),
+// and the right and top sides of the grid rectangle.
+void OpenGridWindow(std::int32_t K1, std::int32_t K2);
+// The end sequence before the report: MouseOff, "That's all" / "Press 'q'",
+// the wait for q or Q.
+void BeforeReport();
+// The end sequence after the report: the flush of the history file (so the
+// report can be read while the result is shown), the boundary line and
+// inequality when the coefficients are known, the discs of the cone's point
+// rows, <Bottom> in the bottom strip, the wait for q or Q, GraphDone.
+void ShowResult(const TThresholdFunction& Func, PText History, const std::string& Bottom);
+// The title of a found function: "3x + -2y <= 5" with the byte 0xF3 as <=.
+std::string InequalityTitle(std::int32_t A, std::int32_t B, std::int32_t C);
+}  // namespace graphview

@@ -1,0 +1,78 @@
+#include "core/GraphGame.h"
+
+#include <cmath>
+
+#include "core/GraphAlg.h"
+#include "platform/RunError.h"
+#include "plot/gl.h"
+
+namespace {
+// The nearest 32-bit integer, halves to the even neighbour; a value outside
+// the 32-bit range is a range violation.
+std::int32_t RoundToLong(double v) {
+  double r = std::nearbyint(v);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) RunError(rt::kRangeCheck, "press outside the 32-bit range");
+  return static_cast<std::int32_t>(r);
+}
+}  // namespace
+
+void TGraphGame::Init(std::int32_t X, std::int32_t Y, PABCOracle AnOracle, PThresholdFunction AF, PText F) {
+  TGame::Init(X, Y, AnOracle, AF, F);
+  graphview::OpenGridWindow(X, Y);
+  Title("Choose any point by mouse");
+  TitleBottom("For exit press 'q'");
+  MouseOn();
+}
+
+void TGraphGame::DoAppeal() {
+  bool PredExist = false;
+  for (;;) {
+    TEvent E;
+    WaitEvent(E);
+    if (E.What == 2) {
+      if (E.Key == 'q' || E.Key == 'Q') {
+        AlgTerminated = true;
+        return;
+      }
+      continue;
+    }
+    TPoint P;
+    P.Assign(RoundToLong(E.X), RoundToLong(E.Y));
+    if (!(P.X >= 0 && P.X < K1 && P.Y >= 0 && P.Y < K2)) continue;
+    if (E.What == 1) {
+      MouseOff();
+      if (PredExist) {
+        Draw(P.X, P.Y);
+        PredExist = false;
+      } else {
+        Move(P.X, P.Y);
+        PredExist = true;
+      }
+      MouseOn();
+      continue;
+    }
+    (void)Appeal(P);
+    return;
+  }
+}
+
+void TGraphGame::OnAppeal(TPoint P, bool TargetAppeal, bool Value) {
+  TGame::OnAppeal(P, TargetAppeal, Value);
+  MouseOff();
+  Move(P.X, P.Y);
+  Point(4, Value);
+  if (TargetAppeal) {
+    Title("f(" + Long2Str(P.X, 0) + "," + Long2Str(P.Y, 0) + ")=" + Boolean2Str(Value));
+  } else {
+    Title("Unnessasery query");
+  }
+  MouseOn();
+}
+
+void TGraphGame::OnEnd() {
+  graphview::BeforeReport();
+  TGame::OnEnd();
+  graphview::ShowResult(*Func, HistoryFile,
+                        "Total amount of queries: " + Long2Str(TotalAppeals, 0) + "   Amount of `exact' queris " +
+                            Long2Str(TargetAppeals, 0) + "     Press 'q'");
+}

@@ -1,0 +1,21 @@
+// The teaching-set game with a picture: the player picks grid points with the
+// mouse (left button: appeal the point; right button: pen moves and segments
+// between pairs of picks) until every teaching-set point has been asked or q
+// is pressed; the end screen is that of TGraphAlg.
+#pragma once
+
+#include <cstdint>
+
+#include "core/alg3.h"
+
+class TGraphGame : public TGame {
+ public:
+  // The game's initialisation (the silent run that finds the teaching set),
+  // then the grid window, the invitation and the mouse cursor.
+  void Init(std::int32_t X, std::int32_t Y, PABCOracle AnOracle, PThresholdFunction AF, PText F);
+
+  void OnAppeal(TPoint Point, bool TargetAppeal, bool Value) override;
+  void OnEnd() override;
+  void DoAppeal() override;
+};
+using PGraphGame = TGraphGame*;

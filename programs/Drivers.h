@@ -1,0 +1,16 @@
+// The main logic of the two programs, in the library so that tests can run
+// it in-process; each program's main() only calls its function.
+#pragma once
+
+// probebatch: deciphers every record of "b2d.dat" in the working directory,
+// shows each run in the graphics window (two presses of q per record) and
+// writes the reports to "b2d_out.dat". Returns 0 after the last record;
+// errors stop the program with their run-time error code (every report
+// completed before stays in "b2d_out.dat").
+int RunProbebatch();
+
+// probeview: asks at the console for a grid size and lets the person answer
+// the queries in the graphics window, task after task, until a size outside
+// 2 .. 100 (or the end of the input) ends it; the reports go to standard
+// output. Returns 0.
+int RunProbeview();

@@ -1,0 +1,5 @@
+// probebatch: deciphers the threshold functions listed in b2d.dat and writes
+// the reports to b2d_out.dat (both in the working directory).
+#include "programs/Drivers.h"
+
+int main() { return RunProbebatch(); }

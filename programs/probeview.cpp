@@ -1,0 +1,5 @@
+// probeview: deciphers a threshold function a person thinks of, asking the
+// person for its values in the graphics window.
+#include "programs/Drivers.h"
+
+int main() { return RunProbeview(); }

@@ -1,0 +1,119 @@
+#include "tests/e2e/RunProgram.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    if (!Options.Dir.empty() && ::chdir(Options.Dir.c_str()) != 0) ::_exit(126);
+    for (const auto& name : Options.UnsetEnv) ::unsetenv(name.c_str());
+    for (const auto& kv : Options.SetEnv) ::putenv(const_cast<char*>(kv.c_str()));
+    ::signal(SIGPIPE, SIG_DFL);
+    char* argv[] = {const_cast<char*>(Exe.c_str()), nullptr};
+    ::execve(Exe.c_str(), argv, environ);
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  ::signal(SIGPIPE, SIG_IGN);
+  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+  TRunResult r;
+  std::size_t written = 0;
+  int in_fd = in[1];
+  if (Options.Input.empty() && !Options.KeepInputOpen) {
+    ::close(in_fd);
+    in_fd = -1;
+  }
+  bool out_open = true, err_open = true;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Options.SafetyLimitSeconds);
+  while (out_open || err_open) {
+    pollfd p[3];
+    int n = 0;
+    int out_i = -1, err_i = -1, in_i = -1;
+    if (out_open) { p[n] = {out[0], POLLIN, 0}; out_i = n++; }
+    if (err_open) { p[n] = {err[0], POLLIN, 0}; err_i = n++; }
+    if (in_fd >= 0 && written < Options.Input.size()) { p[n] = {in_fd, POLLOUT, 0}; in_i = n++; }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      r.TimedOut = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    int rc = ::poll(p, n, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (rc < 0 && errno == EINTR) continue;
+    char buf[65536];
+    auto drain = [&](int idx, int fd, std::string& to, bool& open) {
+      if (idx < 0 || !(p[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
+      ssize_t k = ::read(fd, buf, sizeof buf);
+      if (k > 0) to.append(buf, static_cast<std::size_t>(k));
+      else if (k == 0 || errno != EINTR) open = false;
+    };
+    drain(out_i, out[0], r.Out, out_open);
+    drain(err_i, err[0], r.Err, err_open);
+    if (in_i >= 0 && (p[in_i].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t k = ::write(in_fd, Options.Input.data() + written, Options.Input.size() - written);
+      if (k > 0) written += static_cast<std::size_t>(k);
+      else if (k < 0 && errno != EAGAIN && errno != EINTR) written = Options.Input.size();
+      if (written == Options.Input.size() && !Options.KeepInputOpen) {
+        ::close(in_fd);
+        in_fd = -1;
+      }
+    }
+  }
+  if (in_fd >= 0) ::close(in_fd);
+  ::close(out[0]);
+  ::close(err[0]);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  r.Status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  return r;
+}
+
+std::string ReadFileBytes(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + Path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  out << Bytes;
+  if (!out) throw std::runtime_error("cannot write " + Path);
+}
+
+std::string MakeTempDir(const std::string& Name) {
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("TEST_TMPDIR");
+  fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) /
+                 ("probe-e2e-" + std::to_string(::getpid()) + "-" + Name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}

@@ -1,0 +1,29 @@
+// Runs a program as a child process in a chosen working directory, with
+// bytes on its standard input, and collects its exit status and output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TRunResult {
+  int Status = -1;       // exit status, or 128 + signal number
+  bool TimedOut = false; // killed after the safety limit
+  std::string Out, Err;
+};
+
+struct TRunOptions {
+  std::string Dir;                        // working directory
+  std::string Input;                      // written to standard input, which then ends
+  bool KeepInputOpen = false;             // leave standard input open after Input (never ends)
+  std::vector<std::string> SetEnv;        // "NAME=value" entries added to the environment
+  std::vector<std::string> UnsetEnv;      // names removed from the environment
+  int SafetyLimitSeconds = 120;           // a hung program is killed after this long
+};
+
+TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options);
+
+// Small file helpers for the tests.
+std::string ReadFileBytes(const std::string& Path);
+void WriteFileBytes(const std::string& Path, const std::string& Bytes);
+// A fresh empty directory under the test's temporary directory.
+std::string MakeTempDir(const std::string& Name);

@@ -1,0 +1,303 @@
+// End-to-end tests of the real probebatch and probeview binaries, headless:
+// SDL's dummy video driver, the keys on standard input, the files in a fresh
+// working directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "tests/e2e/Reports.h"
+#include "tests/e2e/RunProgram.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBatch = PROBEBATCH_PATH;
+const std::string kView = PROBEVIEW_PATH;
+const std::string kFixtures = E2E_FIXTURES_DIR;
+const std::string kExample = EXAMPLE_B2D_PATH;
+const std::string kPrompt = "K1, K2 = ?  (0, 0 for exit)\r\n";
+
+TRunOptions Headless(const std::string& dir, const std::string& input) {
+  TRunOptions o;
+  o.Dir = dir;
+  o.Input = input;
+  o.SetEnv = {"SDL_VIDEODRIVER=dummy"};
+  o.UnsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+  return o;
+}
+
+std::string Keys(int records) {
+  std::string s;
+  for (int i = 0; i < records; ++i) s += "qq";
+  return s;
+}
+
+std::string Fixture(const std::string& rel) { return ReadFileBytes(kFixtures + "/" + rel); }
+
+// The records of a b2d.dat as the program reads them (for the checks).
+struct TRec {
+  std::int64_t K1, K2, A, B, C;
+};
+std::vector<TRec> Records(const std::string& text) {
+  std::vector<std::int64_t> v;
+  std::string tok;
+  auto flush = [&] {
+    if (!tok.empty()) v.push_back(std::stoll(tok));
+    tok.clear();
+  };
+  for (char c : text) {
+    if (c == '\x1a') break;
+    if (static_cast<unsigned char>(c) <= ' ') flush();
+    else tok += c;
+  }
+  flush();
+  while (v.size() % 5 != 0) v.push_back(0);
+  std::vector<TRec> out;
+  for (std::size_t i = 0; i < v.size(); i += 5) out.push_back({v[i], v[i + 1], v[i + 2], v[i + 3], v[i + 4]});
+  return out;
+}
+
+// Checks a report against the function it deciphered, trusting nothing the
+// program computed: every answer in the table is the function's value, the
+// counts fit the table, and the reported function equals the target on the
+// whole grid.
+void CheckReport(const TRec& r, const TParsedReport& p) {
+  SCOPED_TRACE(testing::Message() << "record " << r.K1 << " " << r.K2 << " " << r.A << " " << r.B << " " << r.C);
+  EXPECT_EQ(p.Target, static_cast<int>(p.Rows.size()));
+  EXPECT_GE(p.Total, p.Target);
+  for (const auto& row : p.Rows) {
+    EXPECT_GE(row[0], 0);
+    EXPECT_LT(row[0], r.K1);
+    EXPECT_GE(row[1], 0);
+    EXPECT_LT(row[1], r.K2);
+    EXPECT_EQ(row[2], ThresholdValue(r.A, r.B, r.C, row[0], row[1])) << row[0] << "," << row[1];
+  }
+  EXPECT_TRUE(SameOnGrid(r.K1, r.K2, r.A, r.B, r.C, p.A, p.B, p.C))
+      << "found " << p.A << "x + " << p.B << "y <= " << p.C;
+}
+
+// ---------------------------------------------------------------------------
+// probebatch on good input: byte-exact reports.
+
+struct TBatchCase {
+  const char* name;  // fixture folder under batch/: b2d.dat and expected_b2d_out.dat
+};
+
+class ProbebatchFixture : public testing::TestWithParam<TBatchCase> {};
+
+TEST_P(ProbebatchFixture, WritesTheExpectedReports) {
+  const std::string name = GetParam().name;
+  const std::string dir = MakeTempDir(std::string("batch-") + name);
+  const std::string input = Fixture("batch/" + name + "/b2d.dat");
+  WriteFileBytes(dir + "/b2d.dat", input);
+  WriteFileBytes(dir + "/b2d_out.dat", "an older output that must be replaced\r\n");
+  const auto records = Records(input);
+
+  TRunResult r = RunProgram(kBatch, Headless(dir, Keys(static_cast<int>(records.size()))));
+  ASSERT_FALSE(r.TimedOut);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Out, "");  // probebatch writes nothing to the console
+  EXPECT_EQ(r.Err, "");
+  const std::string out = ReadFileBytes(dir + "/b2d_out.dat");
+  EXPECT_EQ(out, Fixture("batch/" + name + "/expected_b2d_out.dat"));
+
+  const auto reports = ParseReports(out);
+  ASSERT_EQ(reports.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) CheckReport(records[i], reports[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ProbebatchFixture,
+                         testing::Values(TBatchCase{"example10"}, TBatchCase{"slanted"},
+                                         TBatchCase{"horizontal_vertical"}, TBatchCase{"constant"},
+                                         TBatchCase{"thin"}, TBatchCase{"layout"}, TBatchCase{"empty"},
+                                         TBatchCase{"blank"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Probebatch, TheWorkedExampleAsksTheKnownSequence) {
+  const auto reports = ParseReports(Fixture("batch/example10/expected_b2d_out.dat"));
+  ASSERT_EQ(reports.size(), 1u);
+  const std::vector<std::array<std::int64_t, 3>> expected = {
+      {0, 0, 0}, {9, 0, 1}, {0, 9, 1}, {9, 9, 1}, {4, 0, 0}, {6, 0, 0}, {7, 0, 1},
+      {0, 4, 0}, {0, 6, 1}, {0, 5, 1}, {4, 2, 1}, {5, 1, 1}, {2, 3, 1}, {3, 2, 0}};
+  EXPECT_EQ(reports[0].Rows, expected);
+  EXPECT_EQ(reports[0].Total, 14);
+  EXPECT_EQ(reports[0].Target, 14);
+}
+
+TEST(Probebatch, TheShippedExampleRunsHeadless) {
+  const std::string dir = MakeTempDir("shipped");
+  const std::string input = ReadFileBytes(kExample);
+  WriteFileBytes(dir + "/b2d.dat", input);
+  const auto records = Records(input);
+  TRunResult r = RunProgram(kBatch, Headless(dir, Keys(static_cast<int>(records.size()))));
+  ASSERT_FALSE(r.TimedOut);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const auto reports = ParseReports(ReadFileBytes(dir + "/b2d_out.dat"));
+  ASSERT_EQ(reports.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) CheckReport(records[i], reports[i]);
+}
+
+TEST(Probebatch, RunsFromAnyDirectoryUsingItsOwnFiles) {
+  const std::string dir = MakeTempDir("anydir");
+  fs::create_directories(dir + "/sub");
+  WriteFileBytes(dir + "/b2d.dat", "2 2 0 0 -1\n");  // must not be read
+  WriteFileBytes(dir + "/sub/b2d.dat", Fixture("batch/example10/b2d.dat"));
+  TRunResult r = RunProgram(kBatch, Headless(dir + "/sub", Keys(1)));
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadFileBytes(dir + "/sub/b2d_out.dat"), Fixture("batch/example10/expected_b2d_out.dat"));
+  EXPECT_FALSE(fs::exists(dir + "/b2d_out.dat"));
+}
+
+TEST(Probebatch, OtherKeysDoNotEndARecord) {
+  const std::string dir = MakeTempDir("otherkeys");
+  WriteFileBytes(dir + "/b2d.dat", Fixture("batch/example10/b2d.dat"));
+  TRunResult r = RunProgram(kBatch, Headless(dir, "x0 1\nyQ\r\n zq"));
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), Fixture("batch/example10/expected_b2d_out.dat"));
+}
+
+// ---------------------------------------------------------------------------
+// probebatch on bad input: the status, a message naming the cause, and every
+// report completed before the failure kept.
+
+struct TBadCase {
+  const char* name;
+  std::function<void(const std::string& dir)> setup;
+  std::string keys;
+  int status;
+  const char* message;       // regular expression searched in standard error
+  const char* kept;          // expected b2d_out.dat: a fixture, "" for an empty file, nullptr for no file
+};
+
+const std::string kGood = "10 10 2 3 12\r\n";  // the worked example; its report is a fixture
+
+std::vector<TBadCase> BadCases() {
+  auto input = [](std::string text) {
+    return [text](const std::string& dir) { WriteFileBytes(dir + "/b2d.dat", text); };
+  };
+  return {
+      {"missing input", [](const std::string&) {}, "", 2, "Runtime error 2: .*b2d\\.dat", nullptr},
+      {"input is a directory", [](const std::string& d) { fs::create_directory(d + "/b2d.dat"); }, "", 5,
+       "Runtime error 5: .*b2d\\.dat", nullptr},
+      {"input path through a file",
+       [](const std::string& d) {
+         WriteFileBytes(d + "/plain", "x");
+         fs::create_symlink("plain/b2d.dat", d + "/b2d.dat");
+       },
+       "", 3, "Runtime error 3: .*b2d\\.dat", nullptr},
+      {"output is a directory",
+       [](const std::string& d) {
+         WriteFileBytes(d + "/b2d.dat", kGood);
+         fs::create_directory(d + "/b2d_out.dat");
+       },
+       "qq", 5, "Runtime error 5: .*b2d_out\\.dat", nullptr},
+      {"output on a full device",
+       [](const std::string& d) {
+         WriteFileBytes(d + "/b2d.dat", kGood + kGood);
+         fs::create_symlink("/dev/full", d + "/b2d_out.dat");
+       },
+       "qqqq", 101, "Runtime error 101", nullptr},
+      {"letter in the second record", input(kGood + "5 x 1 1 1\r\n" + kGood), "qqqq", 106,
+       "Runtime error 106: .*record 2: K2 ", "batch/example10/expected_b2d_out.dat"},
+      {"number beyond the 32-bit range", input(kGood + "5 5 1 1 4294967296\r\n"), "qqqq", 106,
+       "record 2: C ", "batch/example10/expected_b2d_out.dat"},
+      {"comma after a number", input("5, 5 1 1 1\r\n"), "qq", 106, "record 1: K1 ", ""},
+      {"grid without points", input(kGood + "0 5 1 1 1\r\n" + kGood), "qqqq", 201,
+       "Runtime error 201: .*record 2: grid 0 x 5 has no points", "batch/example10/expected_b2d_out.dat"},
+      {"negative grid size", input("7 -2 1 1 1\r\n"), "qq", 201, "record 1: grid 7 x -2", ""},
+      {"overflow inside a task", input(kGood + "3 3 2147483647 0 0\r\n"), "qqqq", 215, "Runtime error 215",
+       "batch/example10/expected_b2d_out.dat"},
+      {"keys end before the last record", input(kGood + kGood), "qq", 255, ".",
+       "batch/example10/expected_b2d_out.dat"},
+      {"keys end before the first report", input(kGood), "", 255, ".", ""},
+  };
+}
+
+TEST(Probebatch, BadInputGivesItsStatusAndKeepsCompletedReports) {
+  for (const auto& c : BadCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("bad");
+    c.setup(dir);
+    TRunResult r = RunProgram(kBatch, Headless(dir, c.keys));
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, c.status) << r.Err;
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex(c.message))) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    const std::string out = dir + "/b2d_out.dat";
+    if (c.kept == nullptr) {
+      EXPECT_TRUE(!fs::exists(out) || fs::is_directory(out) || fs::is_symlink(out));
+    } else if (*c.kept == '\0') {
+      EXPECT_EQ(ReadFileBytes(out), "");
+    } else {
+      EXPECT_EQ(ReadFileBytes(out), Fixture(c.kept));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// probeview: the dialogue and the answers on standard input, the reports on
+// standard output.
+
+TEST(Probeview, ScriptedDialoguesGiveTheExactReports) {
+  // The worked example answered as 2x + 3y <= 12 would be, with every answer
+  // key and some keys that must be ignored.
+  const std::string example_answers = "0 1 N n 2q Y y x 1 0 n 1 N 1 n y";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string out;  // expected standard output
+  } cases[] = {
+      {"the worked example", "10 10\n" + example_answers + " qq\n0 0\n",
+       kPrompt + Fixture("batch/example10/expected_b2d_out.dat") + kPrompt},
+      {"two tasks, the rest of a line discarded", "10 10 99\n" + example_answers + "qq\n2 2\n0101 qq\n",
+       kPrompt + Fixture("batch/example10/expected_b2d_out.dat") + kPrompt +
+           Fixture("view/x_le_0_2x2.report") + kPrompt},
+      {"sizes on two lines", "2\n2\n0101qq", kPrompt + Fixture("view/x_le_0_2x2.report") + kPrompt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRunResult r = RunProgram(kView, Headless(MakeTempDir("view"), c.input));
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, c.out);
+    EXPECT_EQ(r.Err, "");
+  }
+}
+
+TEST(Probeview, TheDialogueReportMatchesTheBatchReport) {
+  // x <= 0 on the 2 x 2 grid, answered by a person and by the coefficient oracle.
+  const std::string dir = MakeTempDir("view-vs-batch");
+  WriteFileBytes(dir + "/b2d.dat", "2 2 1 0 0\n");
+  TRunResult b = RunProgram(kBatch, Headless(dir, "qq"));
+  ASSERT_EQ(b.Status, 0) << b.Err;
+  EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), Fixture("view/x_le_0_2x2.report"));
+}
+
+TEST(Probeview, EndingCases) {
+  struct Case {
+    const char* input;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"0 0\n", 0, nullptr},    {"1 50\n", 0, nullptr}, {"50 101\n", 0, nullptr}, {"-3 5\n", 0, nullptr},
+      {"", 0, nullptr},         {"7\n", 0, nullptr},    {"5, 7\n", 106, "Runtime error 106"},
+      {"2 x\n", 106, "Runtime error 106"},
+      {"2 2\n01", 255, "."},  // the input ends while a task waits for an answer
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    TRunResult r = RunProgram(kView, Headless(MakeTempDir("view-end"), c.input));
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, c.status) << r.Err;
+    EXPECT_EQ(r.Out, kPrompt);
+    if (c.message) EXPECT_TRUE(std::regex_search(r.Err, std::regex(c.message))) << r.Err;
+    else EXPECT_EQ(r.Err, "");
+  }
+}
+
+}  // namespace
