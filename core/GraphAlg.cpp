@@ -19,7 +19,7 @@ void BeforeReport() {
   MouseOff();
   Title("That's all");
   TitleBottom("Press 'q'");
-  Wait(TCharSet{'q', 'Q'});
+  Wait(CharSet("qQ"));
 }
 
 std::string InequalityTitle(std::int32_t A, std::int32_t B, std::int32_t C) {
@@ -54,7 +54,7 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
     }
   }
   TitleBottom(Bottom);
-  Wait(TCharSet{'q', 'Q'});
+  Wait(CharSet("qQ"));
   GraphDone();
 }
 

@@ -119,14 +119,23 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ProbebatchFixture,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Probebatch, TheWorkedExampleAsksTheKnownSequence) {
+  // The strategy appeals (0,0) (9,0) (0,9) (9,9) (4,0) (6,0) (7,0) (0,4) (0,6)
+  // (0,5) (4,2) (5,1) (2,3) (3,2). Two of these values follow from earlier
+  // answers and never reach the oracle: (9,9) is false because (9,0) and (0,9)
+  // are false and (0,0) is true (9A + 9B >= 2(C + D) >= C + D), and (3,2) is
+  // true as the midpoint of the true points (6,0) and (0,4). The table lists the
+  // other twelve in the order asked.
   const auto reports = ParseReports(Fixture("batch/example10/expected_b2d_out.dat"));
   ASSERT_EQ(reports.size(), 1u);
   const std::vector<std::array<std::int64_t, 3>> expected = {
-      {0, 0, 0}, {9, 0, 1}, {0, 9, 1}, {9, 9, 1}, {4, 0, 0}, {6, 0, 0}, {7, 0, 1},
-      {0, 4, 0}, {0, 6, 1}, {0, 5, 1}, {4, 2, 1}, {5, 1, 1}, {2, 3, 1}, {3, 2, 0}};
+      {0, 0, 0}, {9, 0, 1}, {0, 9, 1}, {4, 0, 0}, {6, 0, 0}, {7, 0, 1},
+      {0, 4, 0}, {0, 6, 1}, {0, 5, 1}, {4, 2, 1}, {5, 1, 1}, {2, 3, 1}};
   EXPECT_EQ(reports[0].Rows, expected);
   EXPECT_EQ(reports[0].Total, 14);
-  EXPECT_EQ(reports[0].Target, 14);
+  EXPECT_EQ(reports[0].Target, 12);
+  EXPECT_EQ(reports[0].A, 2);
+  EXPECT_EQ(reports[0].B, 3);
+  EXPECT_EQ(reports[0].C, 12);
 }
 
 TEST(Probebatch, TheShippedExampleRunsHeadless) {
@@ -212,6 +221,8 @@ std::vector<TBadCase> BadCases() {
       {"negative grid size", input("7 -2 1 1 1\r\n"), "qq", 201, "record 1: grid 7 x -2", ""},
       {"overflow inside a task", input(kGood + "3 3 2147483647 0 0\r\n"), "qqqq", 215, "Runtime error 215",
        "batch/example10/expected_b2d_out.dat"},
+      {"overflow on a huge grid", input(kGood + "2 1000000 1 1 500000\r\n"), "qqqq", 215, "Runtime error 215",
+       "batch/example10/expected_b2d_out.dat"},
       {"keys end before the last record", input(kGood + kGood), "qq", 255, ".",
        "batch/example10/expected_b2d_out.dat"},
       {"keys end before the first report", input(kGood), "", 255, ".", ""},
@@ -246,7 +257,7 @@ TEST(Probebatch, BadInputGivesItsStatusAndKeepsCompletedReports) {
 TEST(Probeview, ScriptedDialoguesGiveTheExactReports) {
   // The worked example answered as 2x + 3y <= 12 would be, with every answer
   // key and some keys that must be ignored.
-  const std::string example_answers = "0 1 N n 2q Y y x 1 0 n 1 N 1 n y";
+  const std::string example_answers = "0 1 N 2q Y y x 1 0 n 1 N 1 n";
   struct Case {
     const char* name;
     std::string input;
