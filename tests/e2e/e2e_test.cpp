@@ -88,6 +88,8 @@ struct TBatchCase {
   const char* name;  // fixture folder under batch/: b2d.dat and expected_b2d_out.dat
 };
 
+void PrintTo(const TBatchCase& c, std::ostream* os) { *os << c.name; }
+
 class ProbebatchFixture : public testing::TestWithParam<TBatchCase> {};
 
 TEST_P(ProbebatchFixture, WritesTheExpectedReports) {

@@ -96,7 +96,7 @@ for r in 1 2; do
   fi
 done
 wait_exit "$bpid" 20; st=$?
-check "probebatch exit status" $(( st != 0 )) "status $st: $(cat "$work/batch.err")"
+check "probebatch exit status" $(( st != 0 )) "status $st: $(cat "$work/batch.err") $(cat "$work/batch.out")"
 cat "$fixtures/batch/example10/expected_b2d_out.dat" "$fixtures/batch/example10/expected_b2d_out.dat" >"$work/batch.expected"
 cmp -s "$work/batch/b2d_out.dat" "$work/batch.expected"
 check "probebatch reports" $? "b2d_out.dat differs"
