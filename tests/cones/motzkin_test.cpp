@@ -110,10 +110,9 @@ TEST(Ostow, Mode1TakesTheCheapestRowFirst) {
             conetest::RayClasses(a, TRows{{1, 0, 1}, {0, 1, 1}, {0, 0, 1}}));
 }
 
-// Two rays whose common zero set is too small are not combined even when no
-// third ray lies on it: in the pyramid over a square the diagonal pair
-// (1,1,1), (-1,-1,1) shares no facet, and cutting with x + y >= 0 must not
-// create their midpoint.
+// Only adjacent rays are combined: in the cone over a square the diagonal
+// pair (1,1,1), (-1,-1,1) shares no facet, and cutting with x + y >= 0 must
+// not create their midpoint (0,0,1), which would not be extreme.
 TEST(Ostow, NonAdjacentRaysAreNotCombined) {
   const TRows a = {{1, 0, 1}, {-1, 0, 1}, {0, 1, 1}, {0, -1, 1}, {1, 1, 0}};
   auto A = MakeMatrix(a, 3);
