@@ -203,7 +203,11 @@ class TLongMatrix : public TCollectionMatrix {
 };
 using PLongMatrix = TLongMatrix*;
 
-// Writes three matrices as one boxed table; -1 when an output error happened.
+// Writes three matrices as one boxed table: A transposed on top, B on the
+// left, C transposed on the right of B's rows. -1 when an output error
+// happened (the error is not a run-time error here). Row I of the lower block
+// shows column I of C, so C needs at least B.M columns: an item beyond them
+// stops with 201 like any index outside the matrix; a null matrix stops with 210.
 [[nodiscard]] TStatus Print3LongMatrix(TText& F, PLongMatrix A, PLongMatrix B, PLongMatrix C);
 
 // Append-only list of fixed-size items with one iteration cursor.

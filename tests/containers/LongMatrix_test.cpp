@@ -328,6 +328,19 @@ TEST(TextFormsDeathTest, OutputErrorsStop) {
         (void)Print3LongMatrix(f, nullptr, nullptr, nullptr);
       },
       testing::ExitedWithCode(210), "Runtime error 210");
+  // C shorter than B's rows: the missing item is an index out of range.
+  EXPECT_EXIT(
+      {
+        TLongMatrix a(2, 2);
+        TLongMatrix b(2, 2);
+        TLongMatrix c(2, 2);
+        Fill(a, 1, {{1}});
+        Fill(b, 1, {{1}, {2}});
+        Fill(c, 1, {{3}});
+        TText f;  // not open: the output errors would only make the result -1
+        (void)Print3LongMatrix(f, &a, &b, &c);
+      },
+      testing::ExitedWithCode(201), "Runtime error 201");
 }
 
 }  // namespace
