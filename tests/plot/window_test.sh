@@ -48,10 +48,13 @@ done
 [ -s display.txt ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 display.txt)"
 for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
+  timeout 5 xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
-xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+timeout 5 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+
+# Every call to the X tools is bounded in time.
+xdo() { timeout 10 xdotool "$@"; }
 
 # Waits until file $1 has a line matching $2 (extended regex).
 wait_line() {
@@ -72,15 +75,15 @@ start_probe() {
   wait_line "progress$1.txt" '^mouse '
   grep -q '^mouse yes' "progress$1.txt" || fail "no mouse detected on a real window"
   WID=
-  for _ in $(seq 50); do
-    WID=$(xdotool search --onlyvisible --name '^window_probe$' 2>/dev/null | head -n1)
+  for _ in $(seq 100); do
+    WID=$(xdo search --onlyvisible --name '^window_probe$' 2>/dev/null | head -n1)
     [ -n "$WID" ] && break
     sleep 0.1
   done
   [ -n "$WID" ] || fail "window not found"
   # No window manager: give the window the keyboard focus directly.
   for _ in $(seq 20); do
-    xdotool windowfocus --sync "$WID" 2>/dev/null && break
+    xdo windowfocus --sync "$WID" 2>/dev/null && break
     sleep 0.1
   done
   read -r _ X2 Y3 X5 Y7 < <(grep '^map ' "progress$1.txt")
@@ -101,12 +104,12 @@ expect_exit() {
 }
 
 click() {  # click <button> <x> <y>: a press at a pixel of the window
-  xdotool mousemove --window "$WID" "$2" "$3" click "$1"
+  xdo mousemove --window "$WID" "$2" "$3" click "$1"
 }
 
 # --- Keys, presses, resizes, then closing the window.
 start_probe 1
-xdotool type --delay 30 'q1'
+xdo type --delay 30 'q1'
 wait_line progress1.txt '^key 1$'
 click 1 "$X2" "$Y3"
 wait_line progress1.txt '^left '
@@ -114,21 +117,21 @@ click 3 "$X5" "$Y7"
 wait_line progress1.txt '^right '
 
 # Twice the size: the picture scales, the world mapping stays.
-xdotool windowsize "$WID" 1280 960
+xdo windowsize "$WID" 1280 960
 sleep 0.5
 click 1 $((2 * X5)) $((2 * Y7))
 wait_line progress1.txt '^left 5.0 7.0$'
 
 # Wider than 4:3: bars left and right; a press on a bar is no event.
-xdotool windowsize "$WID" 1280 480
+xdo windowsize "$WID" 1280 480
 sleep 0.5
 click 1 100 100
 click 3 $((320 + X2)) "$Y3"
 wait_line progress1.txt '^right 2.0 3.0$'
-xdotool type --delay 30 'x'
+xdo type --delay 30 'x'
 wait_line progress1.txt '^key x$'
 
-"$CLOSER" "$WID" || fail "could not send the close request"
+timeout 10 "$CLOSER" "$WID" || fail "could not send the close request"
 expect_exit 255
 grep -q 'window was closed' stderr1.txt || fail "no message on closing"
 printf 'key q\r\nkey 1\r\nleft 2.0 3.0\r\nright 5.0 7.0\r\nleft 5.0 7.0\r\nright 2.0 3.0\r\nkey x\r\n' >expected1.txt
@@ -136,9 +139,9 @@ cmp -s events1.txt expected1.txt || fail "events file differs from the expected 
 
 # --- Ctrl-C in the window, and Ctrl-C on the console (SIGINT).
 start_probe 2
-xdotool type --delay 30 'y'
+xdo type --delay 30 'y'
 wait_line progress2.txt '^key y$'
-xdotool key ctrl+c
+xdo key ctrl+c
 expect_exit 255
 printf 'key y\r\n' | cmp -s events2.txt - || fail "events2 not flushed"
 
@@ -151,7 +154,7 @@ printf 'left 2.0 3.0\r\n' | cmp -s events3.txt - || fail "events3 not flushed"
 
 # --- The normal end.
 start_probe 4
-xdotool type --delay 30 'e'
+xdo type --delay 30 'e'
 expect_exit 0
 printf 'key e\r\n' | cmp -s events4.txt - || fail "events4 differ"
 
