@@ -1,0 +1,195 @@
+// The programs' main logic run in-process, headless, with the keys injected
+// on standard input; afterwards the surface still shows the last picture
+// (the window has closed, its pixels stay readable), which is checked at the
+// places where the view must have drawn, and kept as a PNG under the build
+// folder (pictures/) for a person to look at.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/TextFile.h"
+#include "platform/graph.h"
+#include "plot/gl.h"
+#include "programs/Drivers.h"
+#include "tests/e2e/Reports.h"
+#include "tests/e2e/RunProgram.h"
+#include "tests/support/Picture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = E2E_FIXTURES_DIR;
+const std::string kPictures = PICTURE_DIR;
+
+// Runs <Body> with the working directory <Dir> and standard output sent to
+// the file <Dir>/stdout.txt, and returns what was written there.
+template <class F>
+std::string InDirectory(const std::string& Dir, F Body) {
+  const fs::path old = fs::current_path();
+  fs::current_path(Dir);
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(out, 1);
+  ::close(out);
+  Body();
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  fs::current_path(old);
+  return ReadFileBytes(Dir + "/stdout.txt");
+}
+
+void KeepPicture(const std::string& Name) {
+  fs::create_directories(kPictures);
+  EXPECT_TRUE(SaveSurfacePng(kPictures + "/" + Name + ".png"));
+}
+
+// One record through probebatch in-process; returns the final picture.
+TSurfaceCopy BatchPicture(const std::string& Name, const std::string& Record, std::string* Report = nullptr) {
+  const std::string dir = MakeTempDir("picture-" + Name);
+  WriteFileBytes(dir + "/b2d.dat", Record);
+  StdinBuffer::InjectForTest("qq");
+  InDirectory(dir, [] { EXPECT_EQ(RunProbebatch(), 0); });
+  EXPECT_FALSE(GraphIsOpen());
+  KeepPicture("probebatch-" + Name);
+  if (Report) *Report = ReadFileBytes(dir + "/b2d_out.dat");
+  return GrabSurface();
+}
+
+int PX(double x) { return IX(x); }
+int PY(double y) { return IY(y); }
+
+// The markers and discs every picture must show for the function
+// A x + B y <= C deciphered with the answers of <Report>: a disc of radius 5
+// in colour 9 (value 0) or 10 (value 1) at every essential point, and at every
+// other point the oracle answered a white disc (value 0) or a white ring
+// (value 1) of radius 4.
+void CheckPoints(const TSurfaceCopy& S, int K1, int K2, long A, long B, long C, const TParsedReport& Report) {
+  const auto essential = EssentialPoints(K1, K2, A, B, C);
+  for (const auto& p : essential) {
+    SCOPED_TRACE(testing::Message() << "essential (" << p.X << "," << p.Y << ")");
+    // A disc of radius 5 covers the 7 x 7 square around its centre.
+    EXPECT_EQ(CountAround(S, PX(p.X), PY(p.Y), 3, p.Value == 0 ? 9 : 10), 49);
+  }
+  for (const auto& row : Report.Rows) {
+    const TGridPoint p{static_cast<int>(row[0]), static_cast<int>(row[1]), static_cast<int>(row[2])};
+    if (std::find(essential.begin(), essential.end(), p) != essential.end()) continue;
+    SCOPED_TRACE(testing::Message() << "answered (" << p.X << "," << p.Y << ")=" << p.Value);
+    const int x = PX(p.X), y = PY(p.Y);
+    // Radius 4: the four extreme pixels belong to a disc and a ring alike.
+    for (auto [dx, dy] : {std::pair{4, 0}, {-4, 0}, {0, 4}, {0, -4}}) EXPECT_EQ(S.At(x + dx, y + dy), 15);
+    // Between the centre dot and the ring a disc leaves nothing black; a ring
+    // leaves its inside black except where a line or an arrow head crosses it.
+    int black = 0;
+    for (auto [dx, dy] : {std::pair{2, 1}, {1, 2}, {-2, 1}, {-1, 2}, {2, -1}, {1, -2}, {-2, -1}, {-1, -2}})
+      black += S.At(x + dx, y + dy) == 0;
+    if (p.Value == 0) EXPECT_EQ(black, 0);
+    else EXPECT_GE(black, 4);
+  }
+}
+
+TEST(Picture, TheWorkedExample) {
+  std::string report;
+  const TSurfaceCopy S = BatchPicture("example10", "10 10 2 3 12\r\n", &report);
+  const auto reports = ParseReports(report);
+  ASSERT_EQ(reports.size(), 1u);
+  CheckPoints(S, 10, 10, 2, 3, 12, reports[0]);
+
+  // The boundary line 2x + 3y = 12, thick, in colour 11, away from the discs.
+  for (double x : {0.8, 1.5, 2.2, 3.7, 4.5, 5.2}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(S.At(PX(x), PY((12 - 2 * x) / 3)), 11);
+  }
+  // (9,9) was appealed but followed from the cone: no marker there (the top
+  // and right sides of the frame meet at its centre).
+  EXPECT_EQ(S.At(PX(9) + 4, PY(9)), 0);
+  EXPECT_EQ(S.At(PX(9), PY(9) + 4) , 15);  // the right side of the frame
+  EXPECT_EQ(S.At(PX(9) - 4, PY(9)), 15);   // the top side of the frame
+  // The first parallelogram (6,0) (6,1) (0,5) (0,4): its side from (6,1) to
+  // (0,5) in thin white lines.
+  for (double t : {0.2, 0.4, 0.6, 0.8}) {
+    SCOPED_TRACE(t);
+    EXPECT_GE(CountAround(S, PX(6 - 6 * t), PY(1 + 4 * t), 1, 15), 1);
+  }
+  // The title strips: the inequality and the counts.
+  EXPECT_EQ(StripsOf(S), ReferenceStrips(0, 0, 9, 9, "2x + 3y \xF3 12",
+                                         "Total number of queries: 14   Amount `exact' queris: 12     Press 'q'"));
+}
+
+TEST(Picture, AHorizontalBoundaryDrawsNoLine) {
+  std::string report;
+  const TSurfaceCopy S = BatchPicture("horizontal", "12 8 0 1 4\r\n", &report);
+  const auto reports = ParseReports(report);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(CountColor(S, 11), 0);
+  CheckPoints(S, 12, 8, 0, 1, 4, reports[0]);
+  EXPECT_EQ(StripsOf(S).first, ReferenceStrips(0, 0, 11, 7, "0x + 1y \xF3 4", "").first);
+}
+
+TEST(Picture, AGridOneColumnWide) {
+  // K1 = 1: the world window along x is one unit wide, centred on 0.
+  std::string report;
+  const TSurfaceCopy S = BatchPicture("column", "1 7 0 1 3\r\n", &report);
+  const auto reports = ParseReports(report);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(XMinus, -0.5);
+  EXPECT_EQ(XMaxus, 0.5);
+  CheckPoints(S, 1, 7, 0, 1, 3, reports[0]);
+  EXPECT_EQ(CountAround(S, PX(0), PY(3), 3, 9), 49);
+  EXPECT_EQ(CountAround(S, PX(0), PY(4), 3, 10), 49);
+  EXPECT_EQ(StripsOf(S), ReferenceStrips(0, 0, 0, 6, "0x + 1y \xF3 3",
+                                         "Total number of queries: 8   Amount `exact' queris: 4     Press 'q'"));
+}
+
+TEST(Picture, TheSmallestGridShowsItsFrame) {
+  std::string report;
+  const TSurfaceCopy S = BatchPicture("grid2x2", "2 2 1 0 0\r\n", &report);
+  const auto reports = ParseReports(report);
+  ASSERT_EQ(reports.size(), 1u);
+  CheckPoints(S, 2, 2, 1, 0, 0, reports[0]);
+  // The right and top sides of the unit square, which the axes do not draw.
+  EXPECT_EQ(S.At(PX(1), PY(0.5)), 15);
+  EXPECT_EQ(S.At(PX(0.5), PY(1)), 15);
+}
+
+TEST(Picture, AHugeGridDrawsItsCornerDiscs) {
+  // A constant function on 100000 x 100000 points: the four corners decide it.
+  std::string report;
+  const TSurfaceCopy S = BatchPicture("huge", "100000 100000 0 0 5\r\n", &report);
+  const auto reports = ParseReports(report);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Total, 4);
+  EXPECT_EQ(CountColor(S, 11), 0);
+  for (auto [x, y] : {std::pair{0, 0}, {99999, 0}, {0, 99999}, {99999, 99999}}) {
+    SCOPED_TRACE(testing::Message() << x << "," << y);
+    EXPECT_EQ(CountAround(S, PX(x), PY(y), 3, 9), 49);
+  }
+}
+
+TEST(Picture, ProbeviewErasesTheQuestionMarkBeforeMarkingTheAnswer) {
+  const std::string dir = MakeTempDir("picture-view");
+  StdinBuffer::InjectForTest("10 10\n0 1 N Y y 1 0 n 1 N 1 n qq\n0 0\n");
+  const std::string out = InDirectory(dir, [] { EXPECT_EQ(RunProbeview(), 0); });
+  KeepPicture("probeview-example10");
+  const std::string prompt = "K1, K2 = ?  (0, 0 for exit)\r\n";
+  EXPECT_EQ(out, prompt + ReadFileBytes(kFixtures + "/batch/example10/expected_b2d_out.dat") + prompt);
+  const TSurfaceCopy S = GrabSurface();
+  const auto reports = ParseReports(out);
+  ASSERT_EQ(reports.size(), 1u);
+  CheckPoints(S, 10, 10, 2, 3, 12, reports[0]);
+  // (4,0) lies on the x axis and is not essential: the black disc of radius 5
+  // that removed the question mark cut the axis, the white disc of radius 4
+  // drawn for the answer covers less.
+  EXPECT_EQ(S.At(PX(4) + 5, PY(0)), 0);
+  EXPECT_EQ(S.At(PX(4) - 5, PY(0)), 0);
+  EXPECT_EQ(S.At(PX(4) + 7, PY(0)), 15);
+  // Where no question was asked the axis is whole.
+  EXPECT_EQ(S.At(PX(2) + 5, PY(0)), 15);
+}
+
+}  // namespace
