@@ -1,0 +1,262 @@
+// The graphical front ends driven headless: keys injected on standard input
+// and a scripted mouse service in place of the window's mouse.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "core/DialogOracle.h"
+#include "core/GraphAlg.h"
+#include "core/GraphGame.h"
+#include "platform/TextFile.h"
+#include "platform/graph.h"
+#include "platform/input.h"
+#include "plot/gl.h"
+#include "tests/support/Picture.h"
+
+namespace {
+
+// A mouse whose presses are given as world points and are turned into pixels
+// with the open window's mapping when the view asks for them. It hands out one
+// press at a time, in script order; once the script is used up it types "q"
+// each time it has been asked for both buttons in vain, so that every wait
+// ends. Before it hands out a press it keeps a copy of the title strip.
+struct TScriptedMouse {
+  struct TPress {
+    int Button;
+    double X, Y;
+  };
+  static inline std::deque<TPress> Presses;
+  static inline std::vector<std::vector<std::uint8_t>> TitlesSeen;
+  static inline int CursorShown = 0;
+  static inline int QTyped = 0;
+
+  static void Start(std::deque<TPress> P) {
+    Presses = std::move(P);
+    TitlesSeen.clear();
+    CursorShown = 0;
+    QTyped = 0;
+    SetMouseService(&Service);
+  }
+  static void Service(TRegisters& R) {
+    switch (R.AX) {
+      case 0: R.AX = 0xFFFF; R.BX = 2; break;
+      case 1: ++CursorShown; break;
+      case 2: --CursorShown; break;
+      case 5: {
+        const int button = R.BX;
+        R.AX = 0;
+        R.BX = 0;
+        if (!Presses.empty() && Presses.front().Button == button) {
+          TitlesSeen.push_back(GrabSurface().Rows(0, YMargin - ArrowLength));
+          R.BX = 1;
+          R.CX = static_cast<std::uint16_t>(IX(Presses.front().X));
+          R.DX = static_cast<std::uint16_t>(IY(Presses.front().Y));
+          Presses.pop_front();
+        } else if (Presses.empty() && button == 1 && !KeyPressed()) {
+          StdinBuffer::InjectForTest("q");
+          ++QTyped;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+};
+
+class Views : public testing::Test {
+ protected:
+  void TearDown() override {
+    SetMouseService(nullptr);
+    if (GraphIsOpen()) GraphDone();
+  }
+};
+
+std::vector<std::uint8_t> TitleStrip(const std::string& Text) {
+  return ReferenceStrips(0, 0, 9, 9, Text, "").first;
+}
+
+// f = 2x + 3y <= 12 on the 10 x 10 grid.
+TEST_F(Views, TheGameIsWonByPickingTheTeachingSet) {
+  TABCOracle oracle(2, 3, 12);
+  TThresholdFunction result;
+  TScriptedMouse::Start({});
+  TGraphGame game;
+  game.Init(10, 10, &oracle, &result, nullptr);
+  ASSERT_TRUE(MouseInstalled);
+  EXPECT_EQ(TScriptedMouse::CursorShown, 1);
+
+  std::deque<TScriptedMouse::TPress> presses = {
+      {0, -1.5, 3},     // left of the grid: ignored
+      {1, 2, 2},        // right: the pen moves to (2,2)
+      {1, 5, 5},        // right: a segment to (5,5)
+      {1, 7, 7},        // right: the pen moves to (7,7), no segment
+      {0, -0.4, 0},     // rounds to (0,0): the first appeal, asked of the oracle
+      {0, 0.3, 0.2},    // (0,0) again: follows from the cone
+      {0, 9.6, 0},      // x rounds to 10: off the grid, ignored
+  };
+  std::vector<std::string> titles = {"Choose any point by mouse", "Choose any point by mouse",
+                                     "Choose any point by mouse", "Choose any point by mouse",
+                                     "Choose any point by mouse", "f(0,0)=True", "Unnessasery query"};
+  int teaching = 0;
+  for (auto* set : {game.TeachingSet0.get(), game.TeachingSet1.get()}) {
+    for (std::int16_t i = 1; i <= set->GetM(); ++i) {
+      std::int32_t x, y;
+      set->GetItem(i, 1, &x);
+      set->GetItem(i, 2, &y);
+      titles.push_back(titles.size() == 7 ? "Unnessasery query" : "");  // filled below
+      presses.push_back({0, static_cast<double>(x), static_cast<double>(y)});
+      ++teaching;
+    }
+  }
+  ASSERT_GE(teaching, 3);
+  ASSERT_EQ(teaching, game.TeachingSetLeft);
+  // The title before each teaching pick is the answer to the pick before it.
+  for (std::size_t k = 8; k < presses.size(); ++k) {
+    const auto& p = presses[k - 1];
+    const bool value = 2 * p.X + 3 * p.Y <= 12;
+    titles[k] = "f(" + std::to_string(static_cast<int>(p.X)) + "," + std::to_string(static_cast<int>(p.Y)) +
+                ")=" + (value ? "True" : "False");
+  }
+  TScriptedMouse::Presses = presses;
+
+  EXPECT_TRUE(game.Run());
+  EXPECT_TRUE(TScriptedMouse::Presses.empty());
+  EXPECT_EQ(game.TeachingSetLeft, 0);
+  EXPECT_EQ(game.TotalAppeals, 2 + teaching);
+  EXPECT_EQ(game.TargetAppeals, 1 + teaching);
+  EXPECT_EQ(TScriptedMouse::QTyped, 2);  // the two waits of the end screen
+  EXPECT_EQ(TScriptedMouse::CursorShown, 0);
+  EXPECT_FALSE(GraphIsOpen());
+  const TSurfaceCopy S = GrabSurface();
+  game.Done();
+
+  // The segment from (2,2) to (5,5) and none from (5,5) on.
+  EXPECT_GE(CountAround(S, IX(3.5), IY(3.5), 1, 15), 1);
+  EXPECT_EQ(CountAround(S, IX(6.5), IY(6.5), 1, 15), 0);
+  // The white disc of the picks at (0,0).
+  EXPECT_EQ(CountAround(S, IX(0) + 2, IY(0) - 2, 1, 15), 9);
+  // The end screen's bottom strip.
+  EXPECT_EQ(StripsOf(S).second,
+            ReferenceStrips(0, 0, 9, 9, "",
+                            "Total amount of queries: " + std::to_string(2 + teaching) +
+                                "   Amount of `exact' queris " + std::to_string(1 + teaching) + "     Press 'q'")
+                .second);
+
+  ASSERT_EQ(TScriptedMouse::TitlesSeen.size(), titles.size());
+  for (std::size_t k = 0; k < titles.size(); ++k) {
+    SCOPED_TRACE(titles[k]);
+    EXPECT_EQ(TScriptedMouse::TitlesSeen[k], TitleStrip(titles[k]));
+  }
+}
+
+TEST_F(Views, QuittingTheGameStillShowsTheEndScreen) {
+  TABCOracle oracle(2, 3, 12);
+  TThresholdFunction result;
+  TScriptedMouse::Start({});
+  TGraphGame game;
+  game.Init(10, 10, &oracle, &result, nullptr);
+  TScriptedMouse::Presses = {{0, 4, 2}};
+  EXPECT_FALSE(game.Run());  // q after one pick
+  EXPECT_TRUE(game.AlgTerminated);
+  EXPECT_EQ(game.TotalAppeals, 1);
+  EXPECT_EQ(game.TargetAppeals, 1);
+  EXPECT_EQ(TScriptedMouse::QTyped, 3);
+  EXPECT_FALSE(GraphIsOpen());
+  game.Done();
+}
+
+TEST_F(Views, WithoutAMouseTheGameEndsOnQ) {
+  TABCOracle oracle(1, 1, 3);
+  TThresholdFunction result;
+  SetMouseService(nullptr);  // the dummy video driver has no mouse
+  TGraphGame game;
+  game.Init(5, 5, &oracle, &result, nullptr);
+  EXPECT_FALSE(MouseInstalled);
+  StdinBuffer::InjectForTest("x1qqq");
+  EXPECT_FALSE(game.Run());
+  EXPECT_EQ(game.TotalAppeals, 0);
+  EXPECT_FALSE(GraphIsOpen());
+  game.Done();
+}
+
+TEST_F(Views, TheDialogOracleTakesOnlyItsAnswerKeysAndButtons) {
+  struct Case {
+    const char* keys;
+    std::deque<TScriptedMouse::TPress> presses;
+    bool answer;
+  } cases[] = {
+      {"2qY", {}, true}, {"y", {}, true}, {"0", {}, true},
+      {"n", {}, false},  {"N", {}, false}, {"x1", {}, false},
+      {"", {{0, 8, 8}}, true},   // a left press anywhere
+      {"", {{1, -3, 0}}, false}, // a right press anywhere, even off the grid
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TScriptedMouse::Start(c.presses);
+    GraphInit(0, 0, 9, 9, true);
+    Grid(0, 0, 5, 5);
+    StdinBuffer::InjectForTest(c.keys);
+    TDialogOracle oracle;
+    TPoint p;
+    p.Assign(4, 0);
+    EXPECT_EQ(oracle.Answer(p), c.answer);
+    EXPECT_EQ(TScriptedMouse::QTyped, 0);
+    // The question stays; the mark is gone with what lay under it (the grid
+    // dot and the axis); the pen stays at the point and the colour is white.
+    EXPECT_EQ(GetX(), IX(4));
+    EXPECT_EQ(GetY(), IY(0));
+    EXPECT_EQ(GetColor(), 15);
+    const TSurfaceCopy S = GrabSurface();
+    GraphDone();
+    EXPECT_EQ(CountAround(S, IX(4), IY(0), 3, 0), 49);
+    EXPECT_EQ(S.At(IX(4) + 5, IY(0)), 0);
+    EXPECT_EQ(S.At(IX(4) + 7, IY(0)), 15);
+    EXPECT_EQ(StripsOf(S).first, TitleStrip("Enter the value (0, 1) of the function in the point"));
+  }
+}
+
+// Keys typed one per wait round, with the size of the history file noted at
+// each round: the report must reach the file between the two waits for q.
+struct TTypist {
+  static inline std::string Keys;
+  static inline std::string Path;
+  static inline std::vector<std::uintmax_t> Sizes;
+  static void Service(TRegisters& R) {
+    if (R.AX == 0) {
+      R.AX = 0xFFFF;
+    } else if (R.AX == 5) {
+      const int button = R.BX;
+      R.AX = R.BX = 0;
+      if (button == 0 && !Keys.empty() && !KeyPressed()) {
+        Sizes.push_back(std::filesystem::file_size(Path));
+        StdinBuffer::InjectForTest(Keys.substr(0, 1));
+        Keys.erase(0, 1);
+      }
+    }
+  }
+};
+
+TEST_F(Views, TheViewWritesTheReportBetweenItsTwoWaitsForQ) {
+  TTypist::Path = testing::TempDir() + "views_report";
+  TText history;
+  ASSERT_EQ(history.Rewrite(TTypist::Path), 0);
+  TTypist::Keys = "x0Q nq";
+  TTypist::Sizes.clear();
+  SetMouseService(&TTypist::Service);
+  TABCOracle oracle(0, 1, 4);
+  TThresholdFunction result;
+  TGraphAlg alg;
+  alg.Init(12, 8, &oracle, &result, &history);
+  EXPECT_TRUE(alg.FirstParallehedron);
+  EXPECT_TRUE(alg.Run());
+  EXPECT_FALSE(alg.FirstParallehedron);
+  alg.Done();
+  history.Close();
+  EXPECT_FALSE(GraphIsOpen());
+  const auto report = std::filesystem::file_size(TTypist::Path);
+  EXPECT_GT(report, 0u);
+  EXPECT_EQ(TTypist::Sizes, (std::vector<std::uintmax_t>{0, 0, 0, report, report, report}));
+}
+
+}  // namespace
