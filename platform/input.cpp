@@ -259,11 +259,13 @@ void BlockOnce() {
       // text over D-Bus) at a cost of a few wake-ups a second.
       Timeout = 100;
     } else {
-      Timeout = 10;
+      // Another video driver (Wayland): SDL blocks on the window itself, and
+      // standard input and signals are looked at between its waits.
+      Timeout = 0;
     }
   }
+  if (Window && XFd < 0) SDL_WaitEventTimeout(nullptr, 50);
   ::poll(Fds, N, Timeout);
-  if (Window && XFd < 0) SDL_WaitEventTimeout(nullptr, 10);
   if (g_wakePipe[0] >= 0) DrainWakePipe();
 }
 
