@@ -289,6 +289,7 @@ class StdinSource : public TByteSource {
     if (eof_) return false;
     unsigned char tmp[4096];
     for (;;) {
+      if (g_interruptCheck) g_interruptCheck();  // a signal that came before the read
       ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
       if (n < 0 && errno == EINTR) {
         if (g_interruptCheck) g_interruptCheck();

@@ -311,6 +311,15 @@ struct Pty {
   }
 };
 
+// Returns once the terminal has left canonical mode (or after 5 s).
+void WaitUntilRaw(int Fd) {
+  for (int i = 0; i < 500; ++i) {
+    termios T{};
+    if (::tcgetattr(Fd, &T) == 0 && !(T.c_lflag & ICANON)) return;
+    ::usleep(10 * 1000);
+  }
+}
+
 TEST(InputDeathTest, TerminalIsRawOnlyWhileAKeyIsAwaited) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Pty T;
@@ -324,7 +333,7 @@ TEST(InputDeathTest, TerminalIsRawOnlyWhileAKeyIsAwaited) {
         ::dup2(T.Slave, 0);
         const int Master = T.Master;
         std::thread([Master] {
-          ::usleep(150 * 1000);
+          WaitUntilRaw(Master);
           [[maybe_unused]] ssize_t N = ::write(Master, "x", 1);
         }).detach();
         char C = ReadKey();
@@ -344,7 +353,12 @@ TEST(InputDeathTest, TerminalIsRawOnlyWhileAKeyIsAwaited) {
       {
         ::alarm(10);
         ::dup2(T.Slave, 0);
-        InterruptMainSoon();
+        pthread_t Main = pthread_self();
+        const int Master = T.Master;
+        std::thread([Main, Master] {
+          WaitUntilRaw(Master);
+          pthread_kill(Main, SIGINT);
+        }).detach();
         ReadKey();
       },
       testing::ExitedWithCode(255), "Ctrl-C");
