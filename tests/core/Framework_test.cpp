@@ -219,7 +219,7 @@ TEST(Framework, AppealsFromTheCone) {
   EXPECT_FALSE(alg.Appeal(Pt(5, 5)));
   EXPECT_TRUE(alg.Appeal(Pt(0, 4)));
   EXPECT_EQ(alg.TargetAppeals, 3);
-  EXPECT_EQ(alg.CurCone->GetM() <= alg.TargetAppeals + 1, true);
+  EXPECT_LE(alg.CurCone->GetM(), alg.TargetAppeals + 1);
 
   const auto cone = Rows(*alg.CurCone), ostow = Rows(*alg.CurOstow), basis = Rows(*alg.CurBasis),
              incidence = Rows(*alg.CurIncidence), queries = Rows(*alg.QueriesList),
