@@ -314,3 +314,28 @@ TEST(Probeview, EndingCases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BothPrograms, WithoutADisplayTheyStopWithStatus1) {
+  struct Case {
+    const char* name;
+    std::string exe, input, out_prefix;
+  } cases[] = {
+      {"probebatch", kBatch, "qq", "Graphics error:"},
+      {"probeview", kView, "3 3\n", kPrompt + "Graphics error:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("nodisplay");
+    WriteFileBytes(dir + "/b2d.dat", "3 3 1 1 2\n");
+    TRunOptions o = Headless(dir, c.input);
+    o.SetEnv.clear();
+    o.UnsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    TRunResult r = RunProgram(c.exe, o);
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(r.Out.substr(0, c.out_prefix.size()), c.out_prefix);
+  }
+}
+
+}  // namespace
