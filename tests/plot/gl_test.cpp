@@ -117,6 +117,8 @@ TEST_F(GlTest, MappingAndMargins) {
       {0, 0, 9, 9, true, 140, 60, 359.0 / 9, 359.0 / 9, {{0, 140}, {9, 499}}, {{0, 419}, {9, 60}}},
       {0, 0, 99, 1, true, 50, 237, 539.0 / 99, 539.0 / 99, {{0, 50}, {99, 589}}, {{0, 242}, {1, 237}}},
       {0, 0, 9, 9, false, 50, 60, 539.0 / 9, 359.0 / 9, {{0, 50}, {9, 589}}, {{0, 419}, {9, 60}}},
+      // Half a pixel per unit: halves round to the even neighbour.
+      {0, 0, 1078, 718, false, 50, 60, 0.5, 0.5, {{1, 50}, {3, 52}, {5, 52}}, {{1, 418}, {3, 418}, {5, 416}}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(testing::Message() << "window " << C.X1 << " x " << C.Y1 << " equal " << C.Equal);
@@ -137,9 +139,9 @@ TEST_F(GlTest, MappingAndMargins) {
     for (double X = C.X0; X <= C.X1; X += 0.37) EXPECT_NEAR(RX(IX(X)), X, 0.5 / XFact + 1e-12);
     for (double Y = C.Y0; Y <= C.Y1; Y += 0.37) EXPECT_NEAR(RY(IY(Y)), Y, 0.5 / YFact + 1e-12);
     GraphDone();
+    // The mapping stays readable after the window is closed.
+    EXPECT_EQ(IX(C.IXs.back().first), C.IXs.back().second);
   }
-  // The mapping stays readable after the window is closed.
-  EXPECT_EQ(IX(9), 589);
 }
 
 TEST_F(GlTest, ZeroWidthWorldWindowIsOneUnitWideAndCentred) {
