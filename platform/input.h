@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+// Window keys give their printable ASCII character; Enter gives CR, Esc 27,
+// Backspace 8, Tab 9; other keys (cursor, function keys, non-ASCII letters)
+// give nothing. Ctrl-C in the window ends the program like Ctrl-C on the
+// console. A new window (mouse function 0) drops keys left from an earlier one.
+
 // True when a key is pending (never blocks, never consumes).
 bool KeyPressed();
 // The next key's character; blocks until one arrives. Closing the window or
@@ -19,6 +24,13 @@ char ReadKey();
 void WaitForInput();
 
 // The INT 33h mouse service: functions 0, 1, 2, 5, 7, 8 on 16-bit registers.
+// 0: AX = 0xFFFF, BX = 2 with a window a person can click, AX = 0 otherwise
+// (dummy driver, no window). 1/2 keep the cursor counter; the system cursor
+// stays visible, as it never spoils the picture. 5 (BX = 0 left, 1 right):
+// AX the buttons held (bit 0 left, bit 1 right), BX the presses since the last
+// call for that button, CX/DX the logical pixel of its last press. Presses
+// outside 640 x 480 (on the bars of a resized window) are ignored. 7/8 set the
+// ranges that reported positions are kept in.
 struct TRegisters {
   std::uint16_t AX = 0, BX = 0, CX = 0, DX = 0;
 };
