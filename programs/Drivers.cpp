@@ -1,5 +1,6 @@
 #include "programs/Drivers.h"
 
+#include <csignal>
 #include <memory>
 
 #include "core/DialogOracle.h"
@@ -13,6 +14,10 @@ namespace {
 // The algorithm object of the program, initialised anew for every task.
 TGraphAlg Alg;
 
+// A reader that went away is a write error (101) of the file, reported like
+// any other, not a silent death by SIGPIPE.
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 // One task: a fresh result object and Alg initialised for it; the oracle
 // belongs to the caller.
 void RunTask(std::int32_t K1, std::int32_t K2, POracle Oracle, PText History) {
@@ -25,6 +30,7 @@ void RunTask(std::int32_t K1, std::int32_t K2, POracle Oracle, PText History) {
 }  // namespace
 
 int RunProbebatch() {
+  IgnoreBrokenPipes();
   SetWindowTitle("probebatch");
   TTextIn* InputFile = nullptr;
   if (int err = TTextIn::OpenFile("b2d.dat", InputFile); err != 0) RunError(err, "cannot open b2d.dat");
@@ -44,6 +50,7 @@ int RunProbebatch() {
 }
 
 int RunProbeview() {
+  IgnoreBrokenPipes();
   SetWindowTitle("probeview");
   TText Console;
   Console.AssignStdout();

@@ -50,6 +50,10 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
     in_fd = -1;
   }
   bool out_open = true, err_open = true;
+  if (Options.OutputReaderGone) {
+    ::close(out[0]);
+    out_open = false;
+  }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Options.SafetyLimitSeconds);
   while (out_open || err_open) {
     pollfd p[3];
@@ -86,7 +90,7 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
     }
   }
   if (in_fd >= 0) ::close(in_fd);
-  ::close(out[0]);
+  if (!Options.OutputReaderGone) ::close(out[0]);
   ::close(err[0]);
   int st = 0;
   ::waitpid(pid, &st, 0);

@@ -317,6 +317,14 @@ TEST(Probeview, EndingCases) {
 
 namespace {
 
+TEST(Probeview, AReaderThatGoesAwayIsAWriteError) {
+  TRunOptions o = Headless(MakeTempDir("view-epipe"), "2 2\n0101qq\n0 0\n");
+  o.OutputReaderGone = true;
+  TRunResult r = RunProgram(kView, o);
+  EXPECT_EQ(r.Status, 101) << r.Err;
+  EXPECT_NE(r.Err.find("Runtime error 101"), std::string::npos) << r.Err;
+}
+
 TEST(BothPrograms, WithoutADisplayTheyStopWithStatus1) {
   struct Case {
     const char* name;
