@@ -192,4 +192,23 @@ TEST(Picture, ProbeviewErasesTheQuestionMarkBeforeMarkingTheAnswer) {
   EXPECT_EQ(S.At(PX(2) + 5, PY(0)), 15);
 }
 
+// Every batch fixture in-process as well: the same reports as the real
+// binary, and the last record's picture kept for a person to look at.
+TEST(Picture, EveryBatchFixtureInProcess) {
+  for (const char* name : {"example10", "slanted", "horizontal_vertical", "constant", "thin", "layout"}) {
+    SCOPED_TRACE(name);
+    const std::string fixture = kFixtures + "/batch/" + name;
+    const std::string input = ReadFileBytes(fixture + "/b2d.dat");
+    const std::string dir = MakeTempDir(std::string("picture-fixture-") + name);
+    WriteFileBytes(dir + "/b2d.dat", input);
+    std::string keys;
+    for (std::size_t i = ParseReports(ReadFileBytes(fixture + "/expected_b2d_out.dat")).size(); i > 0; --i) keys += "qq";
+    StdinBuffer::InjectForTest(keys);
+    InDirectory(dir, [] { EXPECT_EQ(RunProbebatch(), 0); });
+    KeepPicture(std::string("fixture-") + name);
+    EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), ReadFileBytes(fixture + "/expected_b2d_out.dat"));
+    EXPECT_EQ(StdinBuffer::Buffered(), 0u);
+  }
+}
+
 }  // namespace
