@@ -133,6 +133,7 @@ struct ButtonState {
 };
 ButtonState g_buttons[2];  // 0 left, 1 right
 int g_cursorLevel = -1;    // INT 33h cursor counter: shown when 0
+bool g_detected = false;   // function 0 found a mouse: someone reads the presses
 std::uint16_t g_xLo = 0, g_xHi = 639, g_yLo = 0, g_yHi = 479;
 
 TMouseService g_service = nullptr;
@@ -217,7 +218,7 @@ void PumpAll() {
 bool KeyReady() { return !g_windowKeys.empty() || StdinBuffer::ByteReady(); }
 
 bool PressPending() {
-  if (g_service) return false;  // a scripted service answers for itself
+  if (g_service || !g_detected) return false;  // nobody asks for presses: no reason to wake
   return g_buttons[0].Presses > 0 || g_buttons[1].Presses > 0;
 }
 
@@ -302,7 +303,8 @@ void RealMouse(TRegisters& R) {
   switch (R.AX) {
     case 0:
       // Reset and detect: only a window that a person can click counts.
-      if (!GraphWindowIsReal()) {
+      g_detected = GraphWindowIsReal();
+      if (!g_detected) {
         R.AX = 0;
         return;
       }

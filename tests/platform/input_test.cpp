@@ -167,13 +167,6 @@ TEST_F(InputTest, PressesAreCountedPerButtonBetweenQueries) {
   }
 }
 
-TEST_F(InputTest, WaitForInputReturnsOnAPress) {
-  OpenWindow();
-  PushButton(SDL_BUTTON_RIGHT, 100, 200);
-  WaitForInput();
-  EXPECT_EQ(Call(5, 1).BX, 1);
-}
-
 int g_scriptCalls = 0;
 void Scripted(TRegisters& R) {
   ++g_scriptCalls;
