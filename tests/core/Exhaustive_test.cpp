@@ -89,10 +89,17 @@ TEST(RandomAnswers, SmallGridsNeverAskWhatIsImplied) {
   }
 }
 
-TEST(RandomAnswers, LargeGridsEndWithAFunctionThatFitsEveryAnswer) {
-  std::mt19937 gen(4242);
-  for (int run = 0; run < kLargeRandomRuns; ++run) {
-    const std::int32_t k1 = 2 + static_cast<std::int32_t>(gen() % 29), k2 = 2 + static_cast<std::int32_t>(gen() % 29);
+class RandomAnswersOnGrids : public testing::TestWithParam<std::int32_t> {};
+
+// Grids up to 30 x 30, and up to 100 x 100, the largest the interactive
+// program accepts.
+TEST_P(RandomAnswersOnGrids, EndWithAFunctionThatFitsEveryAnswer) {
+  const std::int32_t maxSide = GetParam();
+  std::mt19937 gen(4242 + static_cast<std::uint32_t>(maxSide));
+  const int runs = maxSide <= 30 ? kLargeRandomRuns : kLargeRandomRuns / 5;
+  for (int run = 0; run < runs; ++run) {
+    const std::int32_t k1 = 2 + static_cast<std::int32_t>(gen() % static_cast<std::uint32_t>(maxSide - 1)),
+                       k2 = 2 + static_cast<std::int32_t>(gen() % static_cast<std::uint32_t>(maxSide - 1));
     // Some runs lean to one answer, so that long stretches of equal answers occur.
     const std::uint32_t bias = gen() % 5;
     SCOPED_TRACE(std::to_string(run) + ": " + std::to_string(k1) + "x" + std::to_string(k2));
@@ -126,6 +133,8 @@ TEST(RandomAnswers, LargeGridsEndWithAFunctionThatFitsEveryAnswer) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sides, RandomAnswersOnGrids, testing::Values(30, 100));
 
 TEST(GridFunctions, EnumerationMatchesABruteForceCount) {
   // Small grids: every pattern of a*x + b*y <= c over a box of coefficients
