@@ -40,6 +40,9 @@ window_of() {
 # manager: the focus follows the pointer). Each input is given time to be
 # taken before the next one, since a pending key is served before a press.
 pause() { sleep 0.4; }
+# Every X tool call is bounded in time, so that a stuck server cannot hang the test.
+XDOTOOL=$(type -P xdotool)
+xdotool() { timeout 10 "$XDOTOOL" "$@"; }
 key() { xdotool mousemove --window "$1" 320 20 >/dev/null 2>&1; pause; xdotool key "$2"; pause; }
 click() {  # click WINDOW BUTTON X Y (window pixels)
   xdotool mousemove --window "$1" "$3" "$4" >/dev/null 2>&1; pause
@@ -109,7 +112,7 @@ cpid=$!; pids+=("$cpid")
 if w=$(window_of probebatch); then
   key "$w" q; key "$w" q
   for _ in $(seq 50); do xdotool search --name '^probebatch$' 2>/dev/null | grep -qx "$w" || break; sleep 0.1; done
-  if w2=$(window_of probebatch); then "$xclose" "$w2"; else check "second window" 1 "no window"; fi
+  if w2=$(window_of probebatch); then timeout 10 "$xclose" "$w2"; else check "second window" 1 "no window"; fi
 fi
 wait_exit "$cpid" 20; st=$?
 check "closing the window ends with 255" $(( st != 255 )) "status $st: $(cat "$work/close.err")"
