@@ -38,9 +38,9 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
   }
   TLongMatrix* Cone = Func.Cone.get();
   if (Cone == nullptr) RunError(rt::kNullObject, "the found function holds no cone");
-  for (std::int16_t i = 1; i <= Cone->GetM(); ++i) {
+  for (int i = 1; i <= Cone->GetM(); ++i) {
     std::int32_t R[4];
-    Cone->GetTheRow(i, R);
+    Cone->GetTheRow(static_cast<std::int16_t>(i), R);
     if (R[2] == 1 && R[3] == 0) {
       Color(9);
       Move(-static_cast<double>(R[0]), -static_cast<double>(R[1]));
