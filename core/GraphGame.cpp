@@ -6,15 +6,11 @@
 #include "platform/RunError.h"
 #include "plot/gl.h"
 
-namespace {
-// The nearest 32-bit integer, halves to the even neighbour; a value outside
-// the 32-bit range is a range violation.
 std::int32_t RoundToLong(double v) {
-  double r = std::nearbyint(v);
+  const double r = std::nearbyint(v);  // the default rounding: to nearest, halves to even
   if (!(r >= -2147483648.0 && r <= 2147483647.0)) RunError(rt::kRangeCheck, "press outside the 32-bit range");
   return static_cast<std::int32_t>(r);
 }
-}  // namespace
 
 void TGraphGame::Init(std::int32_t X, std::int32_t Y, PABCOracle AnOracle, PThresholdFunction AF, PText F) {
   TGame::Init(X, Y, AnOracle, AF, F);

@@ -19,3 +19,8 @@ class TGraphGame : public TGame {
   void DoAppeal() override;
 };
 using PGraphGame = TGraphGame*;
+
+// The nearest 32-bit integer to a pick's world coordinate, halves to the even
+// neighbour (2.5 gives 2, 3.5 gives 4); outside the 32-bit range it stops the
+// program with 201.
+std::int32_t RoundToLong(double v);

@@ -216,6 +216,21 @@ TEST_F(Views, TheDialogOracleTakesOnlyItsAnswerKeysAndButtons) {
   }
 }
 
+TEST(RoundToLong, HalvesGoToTheEvenNeighbour) {
+  const std::pair<double, std::int32_t> cases[] = {
+      {2.5, 2}, {3.5, 4}, {-0.4, 0}, {-0.5, 0}, {-1.5, -2}, {9.6, 10}, {0.49999, 0},
+      {2147483647.4, 2147483647}, {-2147483648.0, INT32_MIN}};
+  for (auto [v, r] : cases) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(RoundToLong(v), r);
+  }
+}
+
+TEST(RoundToLongDeathTest, OutsideThe32BitRangeIsARangeViolation) {
+  EXPECT_EXIT(RoundToLong(2147483647.5), testing::ExitedWithCode(201), "Runtime error 201");
+  EXPECT_EXIT(RoundToLong(-1e12), testing::ExitedWithCode(201), "Runtime error 201");
+}
+
 // Keys typed one per wait round, with the size of the history file noted at
 // each round: the report must reach the file between the two waits for q.
 struct TTypist {

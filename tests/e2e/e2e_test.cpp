@@ -291,6 +291,20 @@ TEST(Probeview, TheDialogueReportMatchesTheBatchReport) {
   EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), Fixture("view/x_le_0_2x2.report"));
 }
 
+TEST(Probeview, TheLargestAcceptedGridMatchesTheBatchReport) {
+  // Every answer 0: the four corners decide it, as for a constant oracle.
+  const std::string dir = MakeTempDir("view-100");
+  TRunResult v = RunProgram(kView, Headless(dir, "100 100\n0000qq\n0 0\n"));
+  ASSERT_EQ(v.Status, 0) << v.Err;
+  WriteFileBytes(dir + "/b2d.dat", "100 100 0 0 5\n");
+  TRunResult b = RunProgram(kBatch, Headless(dir, "qq"));
+  ASSERT_EQ(b.Status, 0) << b.Err;
+  EXPECT_EQ(v.Out, kPrompt + ReadFileBytes(dir + "/b2d_out.dat") + kPrompt);
+  const auto reports = ParseReports(v.Out);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Total, 4);
+}
+
 TEST(Probeview, EndingCases) {
   struct Case {
     const char* input;
