@@ -50,6 +50,7 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
     in_fd = -1;
   }
   bool out_open = true, err_open = true;
+  bool interrupted = false;
   if (Options.OutputReaderGone) {
     ::close(out[0]);
     out_open = false;
@@ -68,7 +69,12 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
       ::kill(pid, SIGKILL);
       break;
     }
-    int rc = ::poll(p, n, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (Options.InterruptWhen && !interrupted && Options.InterruptWhen()) {
+      ::kill(pid, SIGINT);
+      interrupted = true;
+    }
+    const long long step = Options.InterruptWhen && !interrupted ? 20 : 1000;
+    int rc = ::poll(p, n, static_cast<int>(std::min<long long>(left.count(), step)));
     if (rc < 0 && errno == EINTR) continue;
     char buf[65536];
     auto drain = [&](int idx, int fd, std::string& to, bool& open) {

@@ -2,6 +2,7 @@
 // bytes on its standard input, and collects its exit status and output.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct TRunOptions {
   std::vector<std::string> SetEnv;        // "NAME=value" entries added to the environment
   std::vector<std::string> UnsetEnv;      // names removed from the environment
   int SafetyLimitSeconds = 120;           // a hung program is killed after this long
+  std::function<bool()> InterruptWhen;    // polled while the program runs: once true, SIGINT is sent
 };
 
 TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options);

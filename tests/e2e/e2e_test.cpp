@@ -252,6 +252,22 @@ TEST(Probebatch, BadInputGivesItsStatusAndKeepsCompletedReports) {
   }
 }
 
+TEST(Probebatch, CtrlCWhileWaitingKeepsTheCompletedReports) {
+  const std::string dir = MakeTempDir("ctrl-c");
+  WriteFileBytes(dir + "/b2d.dat", kGood + kGood);
+  const std::string first = Fixture("batch/example10/expected_b2d_out.dat");
+  TRunOptions o = Headless(dir, "qq");
+  o.KeepInputOpen = true;  // the second record waits for keys that do not come
+  o.InterruptWhen = [&] {
+    std::error_code ec;
+    return fs::file_size(dir + "/b2d_out.dat", ec) == first.size();
+  };
+  TRunResult r = RunProgram(kBatch, o);
+  ASSERT_FALSE(r.TimedOut);
+  EXPECT_EQ(r.Status, 255) << r.Err;
+  EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), first);
+}
+
 // ---------------------------------------------------------------------------
 // probeview: the dialogue and the answers on standard input, the reports on
 // standard output.
