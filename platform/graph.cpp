@@ -179,11 +179,15 @@ bool RequireOpen() {
 // i * minor / major rounded to the nearest integer, halves up, for
 // 0 <= i, minor <= major < 2^33 (the products need more than 64 bits).
 std::int64_t RoundedStep(std::int64_t i, std::int64_t minor, std::int64_t major) {
+  // Below 2^31 the products fit 64 bits (2 * major^2 + major < 2^63).
+  if (major < (std::int64_t{1} << 31)) return (2 * i * minor + major) / (2 * major);
   __extension__ using Wide = __int128;
   return static_cast<std::int64_t>((2 * static_cast<Wide>(i) * minor + major) / (2 * static_cast<Wide>(major)));
 }
 
-// The drawable box in viewport coordinates.
+}  // namespace
+
+namespace graph_detail {
 void ClipBox(int& x1, int& y1, int& x2, int& y2) {
   const TState& s = State();
   x1 = -s.VX1;
@@ -197,6 +201,9 @@ void ClipBox(int& x1, int& y1, int& x2, int& y2) {
     y2 = std::min(y2, s.VY2 - s.VY1);
   }
 }
+}  // namespace graph_detail
+
+namespace {
 
 // Bresenham's line in viewport coordinates, written as the equivalent DDA so
 // that the part inside the clip box can be walked alone: at step i along the
@@ -206,7 +213,10 @@ void ClipBox(int& x1, int& y1, int& x2, int& y2) {
 // both directions (mirror-symmetric shapes stay symmetric). The pattern's bit
 // for the k-th pixel from the given first point is bit 15 - k mod 16; a
 // thickness of 3 adds the neighbours across the major axis, as BGI does.
-void RasterLine(int x1, int y1, int x2, int y2, int color, unsigned pattern, int thickness) {
+// Only the pixels inside the box bx1..bx2 x by1..by2 are handed to Put.
+template <class PutFn>
+void WalkLine(int x1, int y1, int x2, int y2, unsigned pattern, int thickness, int bx1, int by1, int bx2,
+              int by2, PutFn Put) {
   const bool xMajorGiven = std::llabs(static_cast<long long>(x2) - x1) >= std::llabs(static_cast<long long>(y2) - y1);
   const bool reversed = xMajorGiven ? x2 < x1 : y2 < y1;
   if (reversed) {
@@ -224,8 +234,6 @@ void RasterLine(int x1, int y1, int x2, int y2, int color, unsigned pattern, int
   const int smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
   const std::int64_t m0 = xMajor ? x1 : y1;
   const std::int64_t n0 = xMajor ? y1 : x1;
-  int bx1, by1, bx2, by2;
-  ClipBox(bx1, by1, bx2, by2);
   if (bx1 > bx2 || by1 > by2) return;
   const std::int64_t lo = xMajor ? bx1 : by1;
   const std::int64_t hi = xMajor ? bx2 : by2;
@@ -252,9 +260,61 @@ void RasterLine(int x1, int y1, int x2, int y2, int color, unsigned pattern, int
       const std::int64_t px = xMajor ? m : nn;
       const std::int64_t py = xMajor ? nn : m;
       if (px < bx1 || px > bx2 || py < by1 || py > by2) continue;
-      Plot(static_cast<int>(px), static_cast<int>(py), color);
+      Put(static_cast<int>(px), static_cast<int>(py));
     }
   }
+}
+
+bool gPlainDrawing = false;
+
+// A thin solid line whose ends lie inside the box (x1, y1 in it as well): all
+// its pixels do, so they are set straight into the surface, with the rounded
+// step of WalkLine kept as a running quotient and remainder.
+void InsideThinLine(int x1, int y1, int x2, int y2, int color) {
+  TState& s = State();
+  // Start from the end WalkLine starts at: the one with the smaller major
+  // coordinate (halves round away from it).
+  if (std::abs(x2 - x1) >= std::abs(y2 - y1) ? x2 < x1 : y2 < y1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const int major = xMajor ? adx : ady;
+  const int minor = xMajor ? ady : adx;
+  const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
+  const std::ptrdiff_t stepY = dy < 0 ? -kWidth : kWidth;
+  const std::ptrdiff_t majStep = xMajor ? stepX : stepY;
+  const std::ptrdiff_t minStep = xMajor ? stepY : stepX;
+  std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y1 + s.VY1) * kWidth + (x1 + s.VX1);
+  std::uint8_t* pixels = s.Pixels.data();
+  const std::uint8_t c = static_cast<std::uint8_t>(color & 15);
+  // step(i) = floor((2 i minor + major) / (2 major)); the numerator grows by
+  // 2 minor <= 2 major a step, so the quotient by at most one.
+  const std::int64_t den = 2 * static_cast<std::int64_t>(major);
+  std::int64_t rem = major;
+  for (int i = 0; i <= major; ++i) {
+    pixels[at] = c;
+    at += majStep;
+    rem += 2 * static_cast<std::int64_t>(minor);
+    if (rem >= den && den > 0) {
+      rem -= den;
+      at += minStep;
+    }
+  }
+  s.Dirty = true;
+}
+
+void RasterLine(int x1, int y1, int x2, int y2, int color, unsigned pattern, int thickness) {
+  int bx1, by1, bx2, by2;
+  ClipBox(bx1, by1, bx2, by2);
+  if (!gPlainDrawing && (pattern & 0xFFFF) == 0xFFFF && thickness < 3 && x1 >= bx1 && x1 <= bx2 && x2 >= bx1 &&
+      x2 <= bx2 && y1 >= by1 && y1 <= by2 && y2 >= by1 && y2 <= by2) {
+    InsideThinLine(x1, y1, x2, y2, color);
+    return;
+  }
+  WalkLine(x1, y1, x2, y2, pattern, thickness, bx1, by1, bx2, by2, [color](int x, int y) { Plot(x, y, color); });
 }
 
 void StyledLine(int x1, int y1, int x2, int y2) {
@@ -368,6 +428,15 @@ void FillRow(std::int64_t x1, std::int64_t x2, std::int64_t y) {
 namespace graph_detail {
 void ThinLine(int x1, int y1, int x2, int y2, int color) {
   RasterLine(x1, y1, x2, y2, color, 0xFFFF, NormWidth);
+}
+
+void SetPlainDrawing(bool On) { gPlainDrawing = On; }
+bool PlainDrawing() { return gPlainDrawing; }
+
+void ThinLinePixels(int x1, int y1, int x2, int y2, std::vector<std::pair<int, int>>& out) {
+  constexpr int kFar = 1 << 30;
+  WalkLine(x1, y1, x2, y2, 0xFFFF, NormWidth, -kFar, -kFar, kFar, kFar,
+           [&out](int x, int y) { out.emplace_back(x, y); });
 }
 }  // namespace graph_detail
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/graph.h"
 
@@ -47,8 +49,15 @@ inline void Plot(int x, int y, int color) {
   s.Dirty = true;
 }
 
+// The drawable box in viewport coordinates (the viewport when clipping, always
+// within the screen); empty when x1 > x2 or y1 > y2.
+void ClipBox(int& x1, int& y1, int& x2, int& y2);
+
 // A thin solid line in viewport coordinates (used by the stroked font).
 void ThinLine(int x1, int y1, int x2, int y2, int color);
+// The pixels ThinLine sets for a line between points near the origin, unclipped,
+// appended to out.
+void ThinLinePixels(int x1, int y1, int x2, int y2, std::vector<std::pair<int, int>>& out);
 
 // Text: loads the stroked font of SetTextStyle (false when it cannot be read),
 // measures and draws text in the current text settings.
@@ -56,5 +65,12 @@ bool LoadStrokedFont(int Font);
 void DrawText(int x, int y, const std::string& Text);
 int MeasureTextWidth(const std::string& Text);
 int MeasureTextHeight(const std::string& Text);
+// Stroked text is drawn from cached per-glyph pixel masks, and thin solid lines
+// inside the clip box straight into the surface. With this switch on both are
+// drawn the plain way instead, which they must agree with pixel for pixel:
+// text stroke by stroke, every line pixel by pixel through the clipping walk
+// (for tests that compare the two).
+void SetPlainDrawing(bool On);
+bool PlainDrawing();
 
 }  // namespace graph_detail

@@ -2,6 +2,7 @@
 // hershey-fonts-data) and the 8 x 8 bitmap font of code page 437.
 #include <SDL2_gfxPrimitives_font.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -22,8 +23,26 @@ struct TGlyph {
   std::vector<std::vector<std::pair<int, int>>> Strokes;
 };
 
+// The pixels one glyph sets, relative to the pixel of its origin, for one
+// character size, direction, vertical justification and quarter-pixel phase of
+// the origin. Built on first use from the glyph's strokes by the line
+// rasteriser itself, so drawing a mask sets exactly the pixels that drawing
+// the strokes does.
+struct TGlyphMask {
+  bool Built = false;
+  int X1 = 0, Y1 = 0, X2 = -1, Y2 = -1;  // bounding box of Pts (empty: X1 > X2)
+  std::vector<std::pair<int, int>> Pts;   // distinct pixels
+  std::vector<int> Offsets;               // the same as offsets into the surface's rows
+};
+
+// The masks of one text style: 4 phases for each of the 256 bytes.
+struct TFace {
+  std::array<TGlyphMask, 256 * 4> Masks;
+};
+
 struct TStrokedFont {
   std::vector<TGlyph> Glyphs;  // index = byte; empty glyphs have Left == Right
+  std::map<int, std::unique_ptr<TFace>> Faces;  // by FaceKey
 };
 
 constexpr double kCapTop = -12.0;
@@ -104,28 +123,37 @@ const char* FontFileName(int font) {
 }
 
 // Loaded fonts by file path; a path that failed is remembered as null.
-std::map<std::string, std::shared_ptr<TStrokedFont>>& FontCache() {
-  static std::map<std::string, std::shared_ptr<TStrokedFont>> cache;
+std::map<std::string, std::unique_ptr<TStrokedFont>>& FontCache() {
+  static std::map<std::string, std::unique_ptr<TStrokedFont>> cache;
   return cache;
 }
 
-std::shared_ptr<TStrokedFont> FindFont(int font) {
+TStrokedFont* FindFont(int font) {
+  // The last answer, kept so that drawing text builds no path.
+  static int lastFont = -1;
+  static std::string lastDir;
+  static TStrokedFont* last = nullptr;
+  if (font == lastFont && State().FontDir == lastDir) return last;
   const char* file = FontFileName(font);
   if (!file) return nullptr;
   const std::string path = State().FontDir + "/" + file;
   auto& cache = FontCache();
   auto it = cache.find(path);
-  if (it != cache.end()) return it->second;
-  std::shared_ptr<TStrokedFont> loaded;
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::ostringstream all;
-    all << in.rdbuf();
-    auto f = std::make_shared<TStrokedFont>();
-    if (ParseJhf(all.str(), *f)) loaded = f;
+  if (it == cache.end()) {
+    std::unique_ptr<TStrokedFont> loaded;
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::ostringstream all;
+      all << in.rdbuf();
+      auto f = std::make_unique<TStrokedFont>();
+      if (ParseJhf(all.str(), *f)) loaded = std::move(f);
+    }
+    it = cache.emplace(path, std::move(loaded)).first;
   }
-  cache[path] = loaded;
-  return loaded;
+  lastFont = font;
+  lastDir = State().FontDir;
+  last = it->second.get();
+  return last;
 }
 
 // The glyph drawn for a byte; bytes the font lacks are blanks of a space's width.
@@ -173,7 +201,9 @@ double JustifyX(double width) {
   }
 }
 
-void DrawStroked(const TStrokedFont& f, int x, int y, const std::string& text) {
+// Stroked text the plain way: every stroke of every glyph through the line
+// rasteriser.
+void DrawStrokedPlain(const TStrokedFont& f, int x, int y, const std::string& text) {
   const TState& s = State();
   const double scale = kUnitsToPixels * s.Text.charsize;
   double ref = kCapTop;  // font row at the anchor
@@ -195,6 +225,112 @@ void DrawStroked(const TStrokedFont& f, int x, int y, const std::string& text) {
     }
     cursor += (g.Right - g.Left) * scale;
   }
+}
+
+// Stroked text from glyph masks. All positions of the plain way are multiples
+// of a quarter pixel (the scale is a multiple of 1/2, the centring halves the
+// width once) and exact in doubles, so rounding a point commutes with moving it
+// by whole pixels: a glyph's points, relative to the pixel part of its origin,
+// depend only on the origin's quarter phase. Each stroke's pixels depend only
+// on its end points, and clipping keeps those inside the clip box; the text has
+// one colour, so the order the pixels are set in does not matter. Hence the
+// same pixels as the plain way.
+int FaceKey(const TextSettingsType& t) { return (t.charsize * 2 + t.direction) * 3 + t.vert; }
+
+const TGlyphMask& MaskOf(TStrokedFont& f, TFace& face, unsigned char c, int phase) {
+  TGlyphMask& m = face.Masks[static_cast<std::size_t>(c) * 4 + static_cast<std::size_t>(phase)];
+  if (m.Built) return m;
+  m.Built = true;
+  const TextSettingsType& t = State().Text;
+  const double scale = kUnitsToPixels * t.charsize;
+  double ref = kCapTop;
+  if (t.vert == CenterText) ref = (kCapTop + kBaseline) / 2;
+  if (t.vert == BottomText) ref = kBaseline;
+  const double cursor = phase * 0.25;
+  const TGlyph& g = GlyphOf(f, c);
+  std::vector<std::pair<int, int>>& pts = m.Pts;
+  for (const auto& stroke : g.Strokes) {
+    int lx = 0, ly = 0;
+    for (std::size_t i = 0; i < stroke.size(); ++i) {
+      const double dx = cursor + (stroke[i].first - g.Left) * scale;
+      const double dy = (stroke[i].second - ref) * scale;
+      int px, py;
+      if (t.direction == VertDir) {
+        px = Round(dy);
+        py = Round(-dx);
+      } else {
+        px = Round(dx);
+        py = Round(dy);
+      }
+      if (stroke.size() == 1) ThinLinePixels(px, py, px, py, pts);
+      if (i > 0) ThinLinePixels(lx, ly, px, py, pts);
+      lx = px;
+      ly = py;
+    }
+  }
+  std::sort(pts.begin(), pts.end());
+  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+  if (!pts.empty()) {
+    m.X1 = m.X2 = pts.front().first;
+    m.Y1 = m.Y2 = pts.front().second;
+  }
+  for (const auto& [px, py] : pts) {
+    m.X1 = std::min(m.X1, px);
+    m.X2 = std::max(m.X2, px);
+    m.Y1 = std::min(m.Y1, py);
+    m.Y2 = std::max(m.Y2, py);
+    m.Offsets.push_back(py * kWidth + px);
+  }
+  return m;
+}
+
+void DrawStrokedMasked(TStrokedFont& f, int x, int y, const std::string& text) {
+  TState& s = State();
+  const TextSettingsType& t = s.Text;
+  std::unique_ptr<TFace>& slot = f.Faces[FaceKey(t)];
+  if (!slot) slot = std::make_unique<TFace>();
+  TFace& face = *slot;
+  int bx1, by1, bx2, by2;
+  ClipBox(bx1, by1, bx2, by2);
+  if (bx1 > bx2 || by1 > by2) return;
+  // The cursor in quarter pixels: the scale is charsize / 2 pixels per unit.
+  const std::int64_t quartersPerUnit = 2 * static_cast<std::int64_t>(t.charsize);
+  std::int64_t widthUnits = 0;
+  for (unsigned char c : text) {
+    const TGlyph& g = GlyphOf(f, c);
+    widthUnits += g.Right - g.Left;
+  }
+  std::int64_t cursor = 0;
+  if (t.horiz == CenterText) cursor = -widthUnits * quartersPerUnit / 2;  // widthUnits * charsize
+  if (t.horiz == RightText) cursor = -widthUnits * quartersPerUnit;
+  const bool vertical = t.direction == VertDir;
+  bool drawn = false;
+  const std::uint8_t color = static_cast<std::uint8_t>(s.Color & 15);
+  for (unsigned char c : text) {
+    const TGlyph& g = GlyphOf(f, c);
+    const int phase = static_cast<int>(cursor & 3);
+    const std::int64_t whole = cursor >> 2;  // floor of cursor / 4
+    cursor += (g.Right - g.Left) * quartersPerUnit;
+    const TGlyphMask& m = MaskOf(f, face, c, phase);
+    if (m.X1 > m.X2) continue;
+    const std::int64_t ox = vertical ? x : x + whole;
+    const std::int64_t oy = vertical ? y - whole : y;
+    if (ox + m.X2 < bx1 || ox + m.X1 > bx2 || oy + m.Y2 < by1 || oy + m.Y1 > by2) continue;
+    if (ox + m.X1 >= bx1 && ox + m.X2 <= bx2 && oy + m.Y1 >= by1 && oy + m.Y2 <= by2) {
+      const std::int64_t origin = (oy + s.VY1) * kWidth + (ox + s.VX1);
+      std::uint8_t* pixels = s.Pixels.data();
+      for (int off : m.Offsets) pixels[origin + off] = color;
+      drawn = true;
+      continue;
+    }
+    for (const auto& [px, py] : m.Pts) {
+      const std::int64_t qx = ox + px, qy = oy + py;
+      if (qx < bx1 || qx > bx2 || qy < by1 || qy > by2) continue;
+      s.Pixels[static_cast<std::size_t>(qy + s.VY1) * kWidth + static_cast<std::size_t>(qx + s.VX1)] = color;
+      drawn = true;
+    }
+  }
+  if (drawn) s.Dirty = true;
 }
 
 void DrawBitmap(int x, int y, const std::string& text) {
@@ -235,8 +371,11 @@ bool LoadStrokedFont(int Font) {
 void DrawText(int x, int y, const std::string& Text) {
   const TState& s = State();
   if (s.Text.font != DefaultFont) {
-    if (auto f = FindFont(s.Text.font)) {
-      DrawStroked(*f, x, y, Text);
+    if (TStrokedFont* f = FindFont(s.Text.font)) {
+      if (PlainDrawing())
+        DrawStrokedPlain(*f, x, y, Text);
+      else
+        DrawStrokedMasked(*f, x, y, Text);
       return;
     }
   }
