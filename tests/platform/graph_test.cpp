@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include "platform/graph.h"
+#include "platform/graph_internal.h"
 #include "platform/graph_window.h"
 
 namespace {
@@ -659,6 +660,136 @@ TEST(GraphFonts, BrokenFontFileFallsBackToo) {
   CloseGraph();
   std::remove(file.c_str());
   rmdir(dir);
+}
+
+// ---- the fast paths set the pixels of the plain ones ----
+
+// Text comes from cached glyph masks and thin solid lines inside the clip box
+// are set straight into the surface; SetPlainDrawing(true) draws both the
+// plain way. Each scene is drawn from the same seed both ways, on the whole
+// surface.
+using SceneRng = std::mt19937;
+
+// A viewport: the whole screen or a random box, clipping mostly on.
+void RandomViewport(SceneRng& rng) {
+  const bool clip = rng() % 4 != 0;
+  int x1 = static_cast<int>(rng() % 640), x2 = static_cast<int>(rng() % 640);
+  int y1 = static_cast<int>(rng() % 480), y2 = static_cast<int>(rng() % 480);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (rng() % 3 == 0)
+    SetViewPort(0, 0, 639, 479, clip);
+  else
+    SetViewPort(x1, y1, x2, y2, clip);
+}
+
+// Random bytes: mostly printable, some 0xF3 (drawn as <=), some any byte
+// (those the font lacks are blanks).
+std::string RandomText(SceneRng& rng) {
+  std::string t;
+  const int n = static_cast<int>(rng() % 12);
+  for (int i = 0; i < n; ++i) {
+    const unsigned r = rng() % 20;
+    t += static_cast<char>(r == 0 ? 0xF3 : r == 1 ? rng() % 256 : 32 + rng() % 95);
+  }
+  return t;
+}
+
+// Anchors around the screen, so texts stand partly outside the viewport and
+// the screen; now and then far away.
+int RandomAnchor(SceneRng& rng, int span) {
+  if (rng() % 40 == 0) return rng() % 2 ? 2147483647 - static_cast<int>(rng() % 300) : -2147483647 + static_cast<int>(rng() % 300);
+  return static_cast<int>(rng() % static_cast<unsigned>(span + 300)) - 150;
+}
+
+void RandomTexts(SceneRng& rng, const std::vector<int>& fonts, int maxSize) {
+  for (int k = 0; k < 25; ++k) {
+    RandomViewport(rng);
+    SetColor(static_cast<int>(rng() % 16));
+    const int font = fonts[rng() % fonts.size()];
+    SetTextStyle(font, static_cast<int>(rng() % 2), 1 + static_cast<int>(rng() % static_cast<unsigned>(maxSize)));
+    SetTextJustify(static_cast<int>(rng() % 3), static_cast<int>(rng() % 3));
+    const std::string text = RandomText(rng);
+    const int x = RandomAnchor(rng, 640);
+    OutTextXY(x, RandomAnchor(rng, 480), text);
+  }
+}
+
+void RandomShapes(SceneRng& rng) {
+  for (int k = 0; k < 60; ++k) {
+    RandomViewport(rng);
+    SetColor(static_cast<int>(rng() % 16));
+    const int style = rng() % 3 ? SolidLn : static_cast<int>(rng() % 5);
+    SetLineStyle(style, rng() % 2 ? 0xFFFF : rng() & 0xFFFF, rng() % 4 ? NormWidth : ThickWidth);
+    auto coord = [&](int span) {
+      return rng() % 20 == 0 ? static_cast<int>(rng()) : static_cast<int>(rng() % static_cast<unsigned>(span + 200)) - 100;
+    };
+    const int a = coord(640), b = coord(480);
+    int c = coord(640), d = coord(480);
+    if (rng() % 4 == 0) {  // short lines: every slope and the halves of small steps
+      c = a + static_cast<int>(rng() % 9) - 4;
+      d = b + static_cast<int>(rng() % 9) - 4;
+    }
+    switch (rng() % 3) {
+      case 0: Line(a, b, c, d); break;
+      case 1:
+        MoveTo(a, b);
+        LineTo(c, d);
+        break;
+      default: {
+        const PointType p[3] = {{a, b}, {c, d}, {coord(640), coord(480)}};
+        FillPoly(3, p);
+      }
+    }
+  }
+}
+
+struct FastPathScene {
+  const char* name;
+  const char* fontDir;  // "" = the system's fonts; elsewhere the bitmap font stands in
+  void (*draw)(SceneRng&);
+};
+
+const FastPathScene kFastPathScenes[] = {
+    {"stroked texts, sizes 1 to 4", "",
+     [](SceneRng& r) { RandomTexts(r, {SimplexFont, TriplexFont, SansSerifFont, GothicFont}, 4); }},
+    {"stroked texts, sizes up to 10", "", [](SceneRng& r) { RandomTexts(r, {SimplexFont, GothicFont}, 10); }},
+    {"bitmap and stroked texts", "", [](SceneRng& r) { RandomTexts(r, {SimplexFont, DefaultFont}, 4); }},
+    {"stroked fonts missing: the bitmap font", "/nonexistent-font-dir",
+     [](SceneRng& r) { RandomTexts(r, {SimplexFont, TriplexFont}, 4); }},
+    {"lines and polygons", "", RandomShapes},
+};
+
+std::vector<int> Surface() {
+  std::vector<int> p(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) p[static_cast<std::size_t>(y) * 640 + x] = GetPixel(x, y);
+  return p;
+}
+
+TEST(GraphFastPaths, SetThePixelsOfThePlainWay) {
+  for (const FastPathScene& scene : kFastPathScenes) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(std::string(scene.name) + ", seed " + std::to_string(seed));
+      std::vector<int> pictures[2];
+      for (int plain = 0; plain < 2; ++plain) {
+        Graph::Open(scene.fontDir);
+        graph_detail::SetPlainDrawing(plain == 1);
+        SceneRng rng(seed);
+        scene.draw(rng);
+        graph_detail::SetPlainDrawing(false);
+        pictures[plain] = Surface();
+        CloseGraph();
+      }
+      ASSERT_GT(std::count_if(pictures[1].begin(), pictures[1].end(), [](int v) { return v != 0; }), 100);
+      const auto diff = std::mismatch(pictures[0].begin(), pictures[0].end(), pictures[1].begin());
+      if (diff.first != pictures[0].end()) {
+        const long at = diff.first - pictures[0].begin();
+        ADD_FAILURE() << "pixel (" << at % 640 << ", " << at / 640 << "): " << *diff.first << " instead of "
+                      << *diff.second;
+      }
+    }
+  }
 }
 
 // ---- opening, closing and the window ----

@@ -15,6 +15,7 @@
 
 #include "platform/TextFile.h"
 #include "platform/graph.h"
+#include "platform/graph_internal.h"
 #include "platform/input.h"
 #include "plot/gl.h"
 
@@ -549,6 +550,27 @@ TEST_F(GlTest, DenseGridDrawsLikeEveryPointInTurn) {
     Picture Fast = Paint(Grid);
     Picture Naive = Paint(NaiveGrid);
     EXPECT_EQ(Fast, Naive);
+  }
+}
+
+// Long thin grids stack thousands of labelled ticks on each other; the text
+// and the ticks are drawn through the graphics library's fast paths, which
+// must leave the picture of the plain ones.
+TEST_F(GlTest, ThinGridsDrawAsThePlainWayDoes) {
+  const double Windows[][2] = {{99999, 1}, {1, 99999}, {20000, 3}};
+  for (const auto& W : Windows) {
+    SCOPED_TRACE(testing::Message() << W[0] + 1 << " x " << W[1] + 1);
+    Picture P[2];
+    for (int Plain = 0; Plain < 2; ++Plain) {
+      GraphInit(0, 0, W[0], W[1], true);
+      graph_detail::SetPlainDrawing(Plain == 1);
+      Grid(0, 0, 5, 5);
+      graph_detail::SetPlainDrawing(false);
+      P[Plain] = Snapshot();
+      GraphDone();
+    }
+    EXPECT_GT(CountLit(P[1]), 1000);
+    EXPECT_TRUE(P[0] == P[1]);
   }
 }
 
