@@ -317,9 +317,12 @@ void DrawStrokedMasked(TStrokedFont& f, int x, int y, const std::string& text) {
     const std::int64_t oy = vertical ? y - whole : y;
     if (ox + m.X2 < bx1 || ox + m.X1 > bx2 || oy + m.Y2 < by1 || oy + m.Y1 > by2) continue;
     if (ox + m.X1 >= bx1 && ox + m.X2 <= bx2 && oy + m.Y1 >= by1 && oy + m.Y2 <= by2) {
+      // Locals only: stores of bytes could alias anything held in memory.
       const std::int64_t origin = (oy + s.VY1) * kWidth + (ox + s.VX1);
-      std::uint8_t* pixels = s.Pixels.data();
-      for (int off : m.Offsets) pixels[origin + off] = color;
+      std::uint8_t* const pixels = s.Pixels.data();
+      const int* off = m.Offsets.data();
+      const int* const end = off + m.Offsets.size();
+      for (; off != end; ++off) pixels[origin + *off] = color;
       drawn = true;
       continue;
     }
