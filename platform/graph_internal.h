@@ -40,8 +40,8 @@ TState& State();
 // Sets one pixel given in viewport coordinates, honouring clipping.
 inline void Plot(int x, int y, int color) {
   TState& s = State();
-  const int sx = x + s.VX1;
-  const int sy = y + s.VY1;
+  const std::int64_t sx = static_cast<std::int64_t>(x) + s.VX1;  // x may lie near the int range's ends
+  const std::int64_t sy = static_cast<std::int64_t>(y) + s.VY1;
   if (s.Clip && (sx < s.VX1 || sx > s.VX2 || sy < s.VY1 || sy > s.VY2)) return;
   if (sx < 0 || sx >= kWidth || sy < 0 || sy >= kHeight) return;
   s.Pixels[static_cast<std::size_t>(sy) * kWidth + static_cast<std::size_t>(sx)] =

@@ -321,6 +321,18 @@ TEST_F(Graph, ViewportCoordinatesAreRelativeAndClipped) {
   EXPECT_EQ(Lit(0, 130, 639, 130).count, 351);
   Line(0, 40, 1000, 40);  // still clipped at the screen's edge
   EXPECT_EQ(Lit(0, 140, 639, 140).count, 540);
+
+  // Points at the ends of the int range, moved by the viewport's corner,
+  // lie off the screen (and the sum must not overflow).
+  ClearDevice();
+  for (bool clip : {true, false}) {
+    SetViewPort(100, 100, 199, 149, clip);
+    PutPixel(2147483647, 2147483647, kRed);
+    PutPixel(-2147483647 - 1, 5, kRed);
+    PutPixel(5, -2147483647 - 1, kRed);
+    OutTextXY(2147483640, 2147483640, "HH");  // the bitmap font
+  }
+  EXPECT_EQ(Lit().count, 0);
 }
 
 TEST_F(Graph, ClearViewPortFillsOnlyTheViewportWithTheBackground) {
