@@ -15,10 +15,11 @@ std::int32_t LGcd(std::int32_t U, std::int32_t V) {
 
 std::int32_t VGcd(const std::int32_t* P, std::int16_t N) {
   if (N < 1) RunError(rt::kRangeCheck, "VGcd of an empty array");
-  std::int32_t D = CheckedAbs(P[N]);
+  // Item J (1..N) is P[J - 1].
+  std::int32_t D = CheckedAbs(P[N - 1]);
   std::int16_t J = static_cast<std::int16_t>(N - 1);
   while (D != 1 && J > 0) {
-    D = LGcd(P[J], D);
+    D = LGcd(P[J - 1], D);
     --J;
   }
   return D;

@@ -82,8 +82,8 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       CombinationFactors(b, Q->Get(II, I), s, t);
       if (Q->MultRow(II, s) != 1 || Q->AddRow(II, I, t) != 1) return -2;
       if (F->MultRow(II, s) != 1 || F->AddRow(II, I, t) != 1) return -2;
-      const std::int32_t gf = VGcd(F->Row(II), N);
-      const std::int32_t gq = VGcd(Q->Row(II), M);
+      const std::int32_t gf = VGcd(F->Row(II).data(), N);
+      const std::int32_t gq = VGcd(Q->Row(II).data(), M);
       const std::int32_t d = LGcd(gf, gq);
       // d divides both rows (and is not 0: row II of F is never zero), so only
       // exhausted memory can make a division fail.

@@ -54,7 +54,7 @@ struct TOstowRun {
 
   // Q[Row, j] = 0 for every j in CommonZero.
   bool Reroof(std::int16_t Row) {
-    const std::int32_t* q = Q->Row(Row);
+    const TLongRow q = Q->Row(Row);
     CommonZero->StartIterate();
     while (CommonZero->NextExist()) {
       if (q[CommonZero->GetNextInteger()] != 0) return false;
@@ -65,8 +65,8 @@ struct TOstowRun {
   // Whether rays Plus and Minus are adjacent in the cone of the processed
   // inequalities, decided from the zero pattern of Q.
   bool Balance(std::int16_t Plus, std::int16_t Minus) {
-    const std::int32_t* qp = Q->Row(Plus);
-    const std::int32_t* qm = Q->Row(Minus);
+    const TLongRow qp = Q->Row(Plus);
+    const TLongRow qm = Q->Row(Minus);
     for (std::int16_t j = 1; j <= CurrentColumn - 1; ++j) {
       if (qp[j] == 0 && qm[j] == 0 && CommonZero->Insert(&j) != 1) Failed = true;
     }
@@ -184,8 +184,8 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
         if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
         const std::int16_t fNew = F->GetM();
         const std::int16_t qNew = Q->GetM();
-        const std::int32_t gf = VGcd(F->Row(fNew), run.N);
-        const std::int32_t gq = VGcd(Q->Row(qNew), run.M);
+        const std::int32_t gf = VGcd(F->Row(fNew).data(), run.N);
+        const std::int32_t gq = VGcd(Q->Row(qNew).data(), run.M);
         const std::int32_t g = LGcd(gf, gq);
         // g divides both rows and is not 0 (a positive combination of two
         // non-proportional rays); only exhausted memory can make it fail.
@@ -212,13 +212,13 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
 bool VectorInCone(const std::int32_t* Vector, PLongMatrix Cone, PLongMatrix Equalities) {
   const std::int16_t D = Cone->GetN();
   for (std::int16_t i = 1; i <= Cone->GetM(); ++i) {
-    const std::int32_t* c = Cone->Row(i);
+    const TLongRow c = Cone->Row(i);
     std::int32_t S = 0;
     for (std::int16_t j = 1; j <= D; ++j) S = CheckedAdd(S, CheckedMul(Vector[j - 1], c[j]));
     if (S < 0) return false;
   }
   for (std::int16_t i = 1; i <= Equalities->GetM(); ++i) {
-    const std::int32_t* e = Equalities->Row(i);
+    const TLongRow e = Equalities->Row(i);
     std::int32_t S = 0;
     for (std::int16_t j = 1; j <= D; ++j) S = CheckedAdd(S, CheckedMul(Vector[j - 1], e[j]));
     if (S != 0) return false;

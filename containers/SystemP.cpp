@@ -93,7 +93,7 @@ std::string Real2Str(double R, std::uint8_t Width, std::uint8_t Places) {
   int n = std::snprintf(nullptr, 0, "%*.*f", Width, Places, R);
   if (n < 0) return std::string();
   std::vector<char> buf(static_cast<std::size_t>(n) + 1);
-  std::snprintf(buf.data(), buf.size(), "%*.*f", Width, Places, R);
+  if (std::snprintf(buf.data(), buf.size(), "%*.*f", Width, Places, R) != n) return std::string();
   std::string s(buf.data(), static_cast<std::size_t>(n));
   if (s.size() > kMaxString) s.resize(kMaxString);
   return s;

@@ -518,7 +518,7 @@ TStatus TLongMatrix::DivRow(std::int16_t I, const void* Alpha) {
 TStatus TLongMatrix::DivRowGCD(std::int16_t I) {
   std::int32_t* row = RowItems(*this, I);
   if (N < 1) return 1;
-  std::int32_t g = VGcd(row - 1, N);
+  std::int32_t g = VGcd(row, N);
   if (g != 0) (void)DivRow(I, &g);
   return 1;
 }

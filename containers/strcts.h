@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "containers/LongArray.h"
+
 #include "platform/objstream.h"  // TObject, TStream, the type registry
 
 class TText;
@@ -195,11 +197,8 @@ class TLongMatrix : public TCollectionMatrix {
     return v;
   }
   void Put(std::int16_t I, std::int16_t J, std::int32_t v) { PutItem(I, J, &v); }
-  // Row I as an array indexed from 1: Row(I)[1] is item (I, 1); null for a nil row.
-  PLongArray Row(std::int16_t I) {
-    auto* p = static_cast<std::int32_t*>(GetRow(I));
-    return p ? p - 1 : nullptr;
-  }
+  // Row I as an array indexed from 1: Row(I)[1] is item (I, 1); empty for a nil row.
+  TLongRow Row(std::int16_t I) { return TLongRow(static_cast<std::int32_t*>(GetRow(I))); }
 };
 using PLongMatrix = TLongMatrix*;
 

@@ -29,7 +29,7 @@ void TGame::Init(std::int32_t X, std::int32_t Y, PABCOracle AnOracle, PThreshold
   TeachingSet1 = NewLongMatrix(2);
   TLongMatrix& cone = *FunctionAux.Cone;
   for (std::int16_t i = 1; i <= cone.GetM(); ++i) {
-    const std::int32_t* r = cone.Row(i);
+    const TLongRow r = cone.Row(i);
     std::int32_t p[2];
     TLongMatrix* target = nullptr;
     if (r[3] == 1 && r[4] == 0) {

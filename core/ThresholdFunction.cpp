@@ -60,7 +60,7 @@ void TThresholdFunction::InitByCone(std::int32_t X, std::int32_t Y, UMatrix ACon
   // with |C| = 2147483647 (the start value) is not lost.
   std::int32_t MinThresholdValue = 2147483647;
   for (std::int16_t i = 1; i <= Ostow->GetM(); ++i) {
-    const std::int32_t* r = Ostow->Row(i);
+    const TLongRow r = Ostow->Row(i);
     if (r[4] > 0 && (!ABCAreKnown || CheckedAbs(r[3]) < MinThresholdValue)) {
       MinThresholdValue = CheckedAbs(r[3]);
       ABCAreKnown = true;

@@ -43,7 +43,7 @@ TEST(VGcd, Table) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "size " << c.items.size() << " first " << c.items[0]);
     // Indexed from 1, as a matrix row is.
-    EXPECT_EQ(VGcd(c.items.data() - 1, static_cast<std::int16_t>(c.items.size())), c.want);
+    EXPECT_EQ(VGcd(c.items.data(), static_cast<std::int16_t>(c.items.size())), c.want);
   }
 }
 
@@ -52,15 +52,15 @@ TEST(VGcd, Table) {
 // there does not overflow.
 TEST(VGcd, StopsAtOneFromTheEnd) {
   std::vector<std::int32_t> p = {INT32_MIN, 4, 6, 9};
-  EXPECT_EQ(VGcd(p.data() - 1, 4), 1);
+  EXPECT_EQ(VGcd(p.data(), 4), 1);
 }
 
 TEST(VGcdDeath, OverflowAndEmpty) {
   std::vector<std::int32_t> p = {INT32_MIN, 4, 8};
-  EXPECT_EXIT(VGcd(p.data() - 1, 3), testing::ExitedWithCode(215), "215");
+  EXPECT_EXIT(VGcd(p.data(), 3), testing::ExitedWithCode(215), "215");
   std::vector<std::int32_t> q = {INT32_MIN};
-  EXPECT_EXIT(VGcd(q.data() - 1, 1), testing::ExitedWithCode(215), "215");
-  EXPECT_EXIT(VGcd(q.data() - 1, 0), testing::ExitedWithCode(201), "201");
+  EXPECT_EXIT(VGcd(q.data(), 1), testing::ExitedWithCode(215), "215");
+  EXPECT_EXIT(VGcd(q.data(), 0), testing::ExitedWithCode(201), "201");
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(Storage, DisposeRowLeavesANilRow) {
   a.DisposeRow(1);
   EXPECT_EQ(a.GetM(), 2);
   EXPECT_EQ(a.GetRow(1), nullptr);
-  EXPECT_EQ(a.Row(1), nullptr);
+  EXPECT_FALSE(a.Row(1));
   EXPECT_EQ(a.Get(2, 2), 4);
 }
 
