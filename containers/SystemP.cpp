@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
+#include <sstream>
 #include <vector>
 
 #include "platform/RunError.h"
@@ -90,11 +92,9 @@ bool Str2Real(std::string_view S, double& R) {
 }
 
 std::string Real2Str(double R, std::uint8_t Width, std::uint8_t Places) {
-  int n = std::snprintf(nullptr, 0, "%*.*f", Width, Places, R);
-  if (n < 0) return std::string();
-  std::vector<char> buf(static_cast<std::size_t>(n) + 1);
-  if (std::snprintf(buf.data(), buf.size(), "%*.*f", Width, Places, R) != n) return std::string();
-  std::string s(buf.data(), static_cast<std::size_t>(n));
+  std::ostringstream os;
+  os << std::fixed << std::setprecision(Places) << std::setw(Width) << R;
+  std::string s = os.str();
   if (s.size() > kMaxString) s.resize(kMaxString);
   return s;
 }
