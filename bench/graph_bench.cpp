@@ -57,6 +57,18 @@ int main() {
            kTitles, Clock::now() - t0);
   }
 
+  // Tick labels as a long thin grid stacks them: numbers centred below an
+  // axis, most of them on top of each other.
+  constexpr int kLabels = 200000;
+  for (int font : {SimplexFont, DefaultFont}) {
+    SetTextStyle(font, HorizDir, 1);
+    SetTextJustify(CenterText, TopText);
+    t0 = Clock::now();
+    for (int i = 0; i < kLabels; ++i) OutTextXY(20 + i % 600, 300, std::to_string(5 * i));
+    Report(font == SimplexFont ? "tick label, stroked Simplex" : "tick label, bitmap font", kLabels,
+           Clock::now() - t0);
+  }
+
   constexpr int kFrames = 100;
   t0 = Clock::now();
   for (int i = 0; i < kFrames; ++i) {

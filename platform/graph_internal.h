@@ -65,11 +65,11 @@ bool LoadStrokedFont(int Font);
 void DrawText(int x, int y, const std::string& Text);
 int MeasureTextWidth(const std::string& Text);
 int MeasureTextHeight(const std::string& Text);
-// Stroked text is drawn from cached per-glyph pixel masks, and thin solid lines
-// inside the clip box straight into the surface. With this switch on both are
-// drawn the plain way instead, which they must agree with pixel for pixel:
-// text stroke by stroke, every line pixel by pixel through the clipping walk
-// (for tests that compare the two).
+// Text is drawn from cached per-glyph pixel masks, and thin solid lines inside
+// the clip box straight into the surface. With this switch on both are drawn
+// the plain way instead, which they must agree with pixel for pixel: stroked
+// text stroke by stroke, bitmap text cell by cell, every line pixel by pixel
+// through the clipping walk (for tests that compare the two).
 void SetPlainDrawing(bool On);
 bool PlainDrawing();
 

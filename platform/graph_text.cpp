@@ -237,6 +237,50 @@ void DrawStrokedPlain(const TStrokedFont& f, int x, int y, const std::string& te
 // same pixels as the plain way.
 int FaceKey(const TextSettingsType& t) { return (t.charsize * 2 + t.direction) * 3 + t.vert; }
 
+// Sorts out the mask's pixels, once each, and finds their box and offsets.
+void FinishMask(TGlyphMask& m) {
+  std::vector<std::pair<int, int>>& pts = m.Pts;
+  std::sort(pts.begin(), pts.end());
+  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+  if (!pts.empty()) {
+    m.X1 = m.X2 = pts.front().first;
+    m.Y1 = m.Y2 = pts.front().second;
+  }
+  for (const auto& [px, py] : pts) {
+    m.X1 = std::min(m.X1, px);
+    m.X2 = std::max(m.X2, px);
+    m.Y1 = std::min(m.Y1, py);
+    m.Y2 = std::max(m.Y2, py);
+    m.Offsets.push_back(py * kWidth + px);
+  }
+}
+
+// Sets the mask's pixels with its origin at (ox, oy) in viewport coordinates,
+// those inside the clip box bx1..by2 (not empty); true when any was set.
+bool PutMask(const TGlyphMask& m, std::int64_t ox, std::int64_t oy, int bx1, int by1, int bx2, int by2,
+             std::uint8_t color) {
+  if (m.X1 > m.X2) return false;
+  if (ox + m.X2 < bx1 || ox + m.X1 > bx2 || oy + m.Y2 < by1 || oy + m.Y1 > by2) return false;
+  TState& s = State();
+  std::uint8_t* const pixels = s.Pixels.data();
+  if (ox + m.X1 >= bx1 && ox + m.X2 <= bx2 && oy + m.Y1 >= by1 && oy + m.Y2 <= by2) {
+    // Locals only: stores of bytes could alias anything held in memory.
+    const std::int64_t origin = (oy + s.VY1) * kWidth + (ox + s.VX1);
+    const int* off = m.Offsets.data();
+    const int* const end = off + m.Offsets.size();
+    for (; off != end; ++off) pixels[origin + *off] = color;
+    return true;
+  }
+  bool any = false;
+  for (const auto& [px, py] : m.Pts) {
+    const std::int64_t qx = ox + px, qy = oy + py;
+    if (qx < bx1 || qx > bx2 || qy < by1 || qy > by2) continue;
+    pixels[static_cast<std::size_t>(qy + s.VY1) * kWidth + static_cast<std::size_t>(qx + s.VX1)] = color;
+    any = true;
+  }
+  return any;
+}
+
 const TGlyphMask& MaskOf(TStrokedFont& f, TFace& face, unsigned char c, int phase) {
   TGlyphMask& m = face.Masks[static_cast<std::size_t>(c) * 4 + static_cast<std::size_t>(phase)];
   if (m.Built) return m;
@@ -268,19 +312,7 @@ const TGlyphMask& MaskOf(TStrokedFont& f, TFace& face, unsigned char c, int phas
       ly = py;
     }
   }
-  std::sort(pts.begin(), pts.end());
-  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
-  if (!pts.empty()) {
-    m.X1 = m.X2 = pts.front().first;
-    m.Y1 = m.Y2 = pts.front().second;
-  }
-  for (const auto& [px, py] : pts) {
-    m.X1 = std::min(m.X1, px);
-    m.X2 = std::max(m.X2, px);
-    m.Y1 = std::min(m.Y1, py);
-    m.Y2 = std::max(m.Y2, py);
-    m.Offsets.push_back(py * kWidth + px);
-  }
+  FinishMask(m);
   return m;
 }
 
@@ -312,26 +344,9 @@ void DrawStrokedMasked(TStrokedFont& f, int x, int y, const std::string& text) {
     const std::int64_t whole = cursor >> 2;  // floor of cursor / 4
     cursor += (g.Right - g.Left) * quartersPerUnit;
     const TGlyphMask& m = MaskOf(f, face, c, phase);
-    if (m.X1 > m.X2) continue;
     const std::int64_t ox = vertical ? x : x + whole;
     const std::int64_t oy = vertical ? y - whole : y;
-    if (ox + m.X2 < bx1 || ox + m.X1 > bx2 || oy + m.Y2 < by1 || oy + m.Y1 > by2) continue;
-    if (ox + m.X1 >= bx1 && ox + m.X2 <= bx2 && oy + m.Y1 >= by1 && oy + m.Y2 <= by2) {
-      // Locals only: stores of bytes could alias anything held in memory.
-      const std::int64_t origin = (oy + s.VY1) * kWidth + (ox + s.VX1);
-      std::uint8_t* const pixels = s.Pixels.data();
-      const int* off = m.Offsets.data();
-      const int* const end = off + m.Offsets.size();
-      for (; off != end; ++off) pixels[origin + *off] = color;
-      drawn = true;
-      continue;
-    }
-    for (const auto& [px, py] : m.Pts) {
-      const std::int64_t qx = ox + px, qy = oy + py;
-      if (qx < bx1 || qx > bx2 || qy < by1 || qy > by2) continue;
-      s.Pixels[static_cast<std::size_t>(qy + s.VY1) * kWidth + static_cast<std::size_t>(qx + s.VX1)] = color;
-      drawn = true;
-    }
+    if (PutMask(m, ox, oy, bx1, by1, bx2, by2, color)) drawn = true;
   }
   if (drawn) s.Dirty = true;
 }
@@ -360,6 +375,61 @@ void DrawBitmap(int x, int y, const std::string& text) {
   }
 }
 
+// The bitmap font from masks: every pixel of the plain way lies a whole number
+// of pixels from the anchor (cells are 8 * charsize wide and high, so even
+// the centring halves come out whole), so a character's pixels relative to
+// the anchor moved along the text to its cell are the same wherever it stands.
+std::map<int, std::unique_ptr<std::array<TGlyphMask, 256>>>& BitmapFaces() {
+  static std::map<int, std::unique_ptr<std::array<TGlyphMask, 256>>> faces;
+  return faces;
+}
+
+void DrawBitmapMasked(int x, int y, const std::string& text) {
+  TState& s = State();
+  const TextSettingsType& t = s.Text;
+  auto& slot = BitmapFaces()[FaceKey(t)];
+  if (!slot) slot = std::make_unique<std::array<TGlyphMask, 256>>();
+  int bx1, by1, bx2, by2;
+  ClipBox(bx1, by1, bx2, by2);
+  if (bx1 > bx2 || by1 > by2) return;
+  const int size = t.charsize;
+  const std::int64_t cell = 8 * static_cast<std::int64_t>(size);
+  int top = 0;
+  if (t.vert == CenterText) top = -4 * size;
+  if (t.vert == BottomText) top = -8 * size;
+  std::int64_t left = 0;
+  if (t.horiz == CenterText) left = -cell * static_cast<std::int64_t>(text.size()) / 2;
+  if (t.horiz == RightText) left = -cell * static_cast<std::int64_t>(text.size());
+  const bool vertical = t.direction == VertDir;
+  const std::uint8_t color = static_cast<std::uint8_t>(s.Color & 15);
+  bool drawn = false;
+  for (unsigned char c : text) {
+    TGlyphMask& m = (*slot)[c];
+    if (!m.Built) {
+      m.Built = true;
+      const unsigned char* rows = &gfxPrimitivesFontdata[static_cast<std::size_t>(c) * 8];
+      for (int r = 0; r < 8; ++r)
+        for (int b = 0; b < 8; ++b) {
+          if (!((rows[r] >> (7 - b)) & 1)) continue;
+          for (int i = 0; i < size; ++i)
+            for (int j = 0; j < size; ++j) {
+              const int dx = b * size + i, dy = top + r * size + j;
+              if (vertical)
+                m.Pts.emplace_back(dy, -dx);
+              else
+                m.Pts.emplace_back(dx, dy);
+            }
+        }
+      FinishMask(m);
+    }
+    const std::int64_t ox = vertical ? x : x + left;
+    const std::int64_t oy = vertical ? y - left : y;
+    if (PutMask(m, ox, oy, bx1, by1, bx2, by2, color)) drawn = true;
+    left += cell;
+  }
+  if (drawn) s.Dirty = true;
+}
+
 }  // namespace
 
 namespace graph_detail {
@@ -382,7 +452,10 @@ void DrawText(int x, int y, const std::string& Text) {
       return;
     }
   }
-  DrawBitmap(x, y, Text);
+  if (PlainDrawing())
+    DrawBitmap(x, y, Text);
+  else
+    DrawBitmapMasked(x, y, Text);
 }
 
 int MeasureTextWidth(const std::string& Text) {
