@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Real-window tests of probeview and probebatch: a private Xvfb server, keys
 # typed and mouse buttons clicked into the program's window with xdotool, the
-# window closed as a window manager would (xclose).
-#   window_e2e.sh PROBEBATCH PROBEVIEW XCLOSE FIXTURES-DIR
+# window closed as a window manager would (x11_close).
+#   window_e2e.sh PROBEBATCH PROBEVIEW X11-CLOSE FIXTURES-DIR
 set -u
 batch=$1 view=$2 xclose=$3 fixtures=$4
 work=$(mktemp -d)
