@@ -82,39 +82,9 @@ int IoErrorCode(int err) {
   }
 }
 
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) RunError(rt::kOverflow);
-  return r;
-}
-std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) RunError(rt::kOverflow);
-  return r;
-}
-std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) RunError(rt::kOverflow);
-  return r;
-}
-std::int32_t CheckedNeg(std::int32_t a) {
-  if (a == INT32_MIN) RunError(rt::kOverflow);
-  return -a;
-}
-std::int32_t CheckedAbs(std::int32_t a) {
-  if (a == INT32_MIN) RunError(rt::kOverflow);
-  return a < 0 ? -a : a;
-}
-std::int32_t CheckedDiv(std::int32_t a, std::int32_t b) {
-  if (b == 0) RunError(rt::kDivisionByZero);
-  if (a == INT32_MIN && b == -1) RunError(rt::kOverflow);
-  return a / b;
-}
-std::int32_t CheckedMod(std::int32_t a, std::int32_t b) {
-  if (b == 0) RunError(rt::kDivisionByZero);
-  if (b == -1) return 0;
-  return a % b;
-}
+void OverflowError() { RunError(rt::kOverflow); }
+void DivisionByZeroError() { RunError(rt::kDivisionByZero); }
+
 std::int16_t CheckRange16(std::int64_t v) {
   if (v < INT16_MIN || v > INT16_MAX) RunError(rt::kRangeCheck);
   return static_cast<std::int16_t>(v);

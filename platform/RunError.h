@@ -48,16 +48,46 @@ int IoErrorCode(int err);
 void AtRunErrorExit(void (*hook)());
 
 // Checked 32-bit arithmetic: exact checks built on the overflow builtins.
-// Overflow stops with 215, division by zero with 200.
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
-std::int32_t CheckedSub(std::int32_t a, std::int32_t b);
-std::int32_t CheckedMul(std::int32_t a, std::int32_t b);
-std::int32_t CheckedNeg(std::int32_t a);
-std::int32_t CheckedAbs(std::int32_t a);
+// Overflow stops with 215, division by zero with 200. The checks are inline;
+// the stop itself is out of line, off the hot path.
+[[noreturn, gnu::cold]] void OverflowError();        // RunError(215)
+[[noreturn, gnu::cold]] void DivisionByZeroError();  // RunError(200)
+
+inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  return r;
+}
+inline std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  return r;
+}
+inline std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]] OverflowError();
+  return r;
+}
+inline std::int32_t CheckedNeg(std::int32_t a) {
+  if (a == INT32_MIN) [[unlikely]] OverflowError();
+  return -a;
+}
+inline std::int32_t CheckedAbs(std::int32_t a) {
+  if (a == INT32_MIN) [[unlikely]] OverflowError();
+  return a < 0 ? -a : a;
+}
 // Truncating division; INT32_MIN / -1 overflows (215).
-std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);
+inline std::int32_t CheckedDiv(std::int32_t a, std::int32_t b) {
+  if (b == 0) [[unlikely]] DivisionByZeroError();
+  if (a == INT32_MIN && b == -1) [[unlikely]] OverflowError();
+  return a / b;
+}
 // Remainder of truncating division; x mod 0 stops with 200. INT32_MIN mod -1 is 0.
-std::int32_t CheckedMod(std::int32_t a, std::int32_t b);
+inline std::int32_t CheckedMod(std::int32_t a, std::int32_t b) {
+  if (b == 0) [[unlikely]] DivisionByZeroError();
+  if (b == -1) return 0;
+  return a % b;
+}
 
 // Range checks: a value outside the target range stops with 201.
 std::int16_t CheckRange16(std::int64_t v);
