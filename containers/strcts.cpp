@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "cones/GCD.h"
 #include "containers/Alloc.h"
@@ -493,6 +494,34 @@ TStatus TLongMatrix::AddRow(std::int16_t I1, std::int16_t I2, const void* Alpha)
   for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedAdd(CheckedMul(a, src[j]), dst[j]);
   TryFree(dst);
   Data[I1 - 1] = fresh;
+  return 1;
+}
+
+TStatus TLongMatrix::AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I2,
+                             const void* Alpha2) {
+  // Anything out of the ordinary (a descendant, a missing or nil row) takes
+  // the generic path, which stops or refuses exactly as designed.
+  if (typeid(*this) != typeid(TLongMatrix) || I1 < 1 || I1 > M || I2 < 1 || I2 > M ||
+      !Data[I1 - 1] || !Data[I2 - 1])
+    return TMatrix::AddRows(I1, Alpha1, I2, Alpha2);
+  const std::int32_t a1 = Load32(Alpha1);
+  const std::int32_t a2 = Load32(Alpha2);
+  // The new row is inserted first, as InsRow would: its buffer, then the slot.
+  auto* fresh = static_cast<std::int32_t*>(TryAlloc(BufferBytes(NLimit, 4)));
+  if (!fresh) {
+    Error();
+    return -1;
+  }
+  if (InsThisRow(Inc16(M), fresh) != 1) {
+    TryFree(fresh);
+    return -1;
+  }
+  const std::int32_t* r1 = static_cast<const std::int32_t*>(Data[I1 - 1]);
+  const std::int32_t* r2 = static_cast<const std::int32_t*>(Data[I2 - 1]);
+  // 0 + a1 * row I1 (the sum with zero cannot overflow), then a2 * row I2 +
+  // that: the two AddRow steps' checks in their order.
+  for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedMul(a1, r1[j]);
+  for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedAdd(CheckedMul(a2, r2[j]), fresh[j]);
   return 1;
 }
 

@@ -162,6 +162,12 @@ class TLongMatrix : public TCollectionMatrix {
   void ToFile(TText& F) override;
   [[nodiscard]] TStatus MultRow(std::int16_t I, const void* Alpha) override;
   [[nodiscard]] TStatus AddRow(std::int16_t I1, std::int16_t I2, const void* Alpha) override;
+  // The generic combination (a new last row, zeroed, then two AddRow steps)
+  // built in one buffer: the same items, the same checked operations in the
+  // same order, the same statuses; without memory -1 and the matrix as it was.
+  // A descendant that redefines a step gets the generic composition.
+  [[nodiscard]] TStatus AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I2,
+                                const void* Alpha2) override;
   [[nodiscard]] TStatus DivRow(std::int16_t I, const void* Alpha) override;
   [[nodiscard]] TStatus MultCol(std::int16_t J, const void* Alpha) override;
   [[nodiscard]] TStatus AddCol(std::int16_t J1, std::int16_t J2, const void* Alpha) override;
@@ -172,7 +178,6 @@ class TLongMatrix : public TCollectionMatrix {
 
   // Typed conveniences over the generic operations above.
   using TMatrix::AddCols;
-  using TMatrix::AddRows;
   [[nodiscard]] TStatus MultRow(std::int16_t I, std::int32_t Alpha) { return MultRow(I, &Alpha); }
   [[nodiscard]] TStatus AddRow(std::int16_t I1, std::int16_t I2, std::int32_t Alpha) {
     return AddRow(I1, I2, &Alpha);
