@@ -89,6 +89,46 @@ TEST(AllocFailure, MatrixOperationsLeaveTheMatrixAsItWas) {
   }
 }
 
+// A plain TLongMatrix combines rows in one buffer of its own: without memory
+// (the row buffer, or the slot array when it is full) the result is -1, the
+// matrix as it was and nothing leaked; with memory the row is appended.
+TEST(AllocFailure, AddRowsOfAPlainMatrix) {
+  FailGuard guard;
+  const long base = LiveAllocations();
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full slot array" : "room for the row");
+    long n = 1;
+    for (;; ++n) {
+      ASSERT_LT(n, 10) << "the operation never succeeded";
+      TLongMatrix a(2, 2);
+      Fill(a, 3, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+      if (!full) {
+        ASSERT_EQ(a.InsRow(4), 1);
+        a.DelRow(4);
+      }
+      const auto before = Snap(a);
+      const long live = LiveAllocations();
+      FailAllocAt(n);
+      const TStatus status = a.AddRows(1, 2, 3, -1);
+      FailAllocAt(0);
+      if (status == 1) {
+        EXPECT_EQ(RowsOf(a), (Rows{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {-5, -4, -3}}));
+        break;
+      }
+      SCOPED_TRACE(testing::Message() << "allocation " << n << " failed");
+      EXPECT_EQ(status, -1);
+      const auto after = Snap(a);
+      EXPECT_EQ(after.items, before.items);
+      EXPECT_EQ(after.M, before.M);
+      EXPECT_EQ(after.N, before.N);
+      EXPECT_EQ(LiveAllocations(), live);
+      EXPECT_TRUE(a.OK());
+    }
+    EXPECT_EQ(n, full ? 3 : 2);
+  }
+  EXPECT_EQ(LiveAllocations(), base);
+}
+
 // InsThisRow only needs memory to grow the slot array; the row handed in
 // stays the caller's when that fails.
 TEST(AllocFailure, InsThisRowKeepsTheCallersRow) {
