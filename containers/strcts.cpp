@@ -531,12 +531,22 @@ TStatus TLongMatrix::DivRow(std::int16_t I, const void* Alpha) {
   std::int32_t* row = RowItems(*this, I);
   auto* fresh = static_cast<std::int32_t*>(TryAlloc(BufferBytes(NLimit, 4)));
   if (!fresh) return -1;
-  for (std::int16_t j = 0; j < N; ++j) {
-    if (CheckedMod(row[j], a) != 0) {
-      TryFree(fresh);
-      return -2;
+  if (a == 1) {
+    // Every item divides by 1 and stays as it is.
+    if (N > 0) std::memcpy(fresh, row, static_cast<std::size_t>(N) * 4);
+  } else if (a == -1) {
+    // Every item divides by -1; only the negation can overflow.
+    for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedNeg(row[j]);
+  } else {
+    // |a| >= 2: neither the remainder nor the quotient can overflow.
+    for (std::int16_t j = 0; j < N; ++j) {
+      const std::int32_t v = row[j];
+      if (v % a != 0) {
+        TryFree(fresh);
+        return -2;
+      }
+      fresh[j] = v / a;
     }
-    fresh[j] = CheckedDiv(row[j], a);
   }
   TryFree(row);
   Data[I - 1] = fresh;
