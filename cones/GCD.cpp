@@ -5,12 +5,15 @@
 std::int32_t LGcd(std::int32_t U, std::int32_t V) {
   U = CheckedAbs(U);
   V = CheckedAbs(V);
-  while (V != 0) {
-    std::int32_t R = CheckedMod(U, V);
-    U = V;
-    V = R;
+  // Euclid on 0..INT32_MAX: V > 0 in every step, so no remainder can fail.
+  auto u = static_cast<std::uint32_t>(U);
+  auto v = static_cast<std::uint32_t>(V);
+  while (v != 0) {
+    const std::uint32_t r = u % v;
+    u = v;
+    v = r;
   }
-  return U;
+  return static_cast<std::int32_t>(u);
 }
 
 std::int32_t VGcd(const std::int32_t* P, std::int16_t N) {

@@ -55,9 +55,10 @@ struct TOstowRun {
   // Q[Row, j] = 0 for every j in CommonZero.
   bool Reroof(std::int16_t Row) {
     const TLongRow q = Q->Row(Row);
-    CommonZero->StartIterate();
-    while (CommonZero->NextExist()) {
-      if (q[CommonZero->GetNextInteger()] != 0) return false;
+    const std::int16_t* zero = CommonZero->Items();
+    const std::int16_t count = CommonZero->Count();
+    for (std::int16_t k = 0; k < count; ++k) {
+      if (q[zero[k]] != 0) return false;
     }
     return true;
   }

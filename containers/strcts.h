@@ -269,6 +269,9 @@ class TIntSet : public TSet {
   TIntSet(std::int16_t ALimit, std::int16_t ADelta) : TSet(ALimit, ADelta, 2) {}
   explicit TIntSet(TStream& S) : TSet(S, 2) {}  // Load; ItemSize must be 2
   std::int16_t GetNextInteger();
+  // The Count() items in insertion order, for a pass that leaves the cursor
+  // alone; valid until the next Insert.
+  const std::int16_t* Items() const { return reinterpret_cast<const std::int16_t*>(Data); }
 };
 using PIntSet = TIntSet*;
 
