@@ -22,7 +22,8 @@ std::int32_t VGcd(const std::int32_t* P, std::int16_t N) {
   std::int32_t D = CheckedAbs(P[N - 1]);
   std::int16_t J = static_cast<std::int16_t>(N - 1);
   while (D != 1 && J > 0) {
-    D = LGcd(P[J - 1], D);
+    // gcd(0, D) = D: a zero item changes nothing and cannot overflow.
+    if (P[J - 1] != 0) D = LGcd(P[J - 1], D);
     --J;
   }
   return D;

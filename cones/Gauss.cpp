@@ -30,6 +30,16 @@ void CombinationFactors(std::int32_t B, std::int32_t C, std::int32_t& S, std::in
   T = CheckedDiv(CheckedNeg(C), G);
 }
 
+std::int32_t RayGcd(const std::int32_t* Fi, std::int16_t NF, const std::int32_t* Qi, std::int16_t NQ) {
+  const std::int32_t gf = VGcd(Fi, NF);
+  if (gf != 0 && NQ >= 1) {
+    bool min = false;  // VGcd stops (215) only on INT32_MIN
+    for (std::int16_t k = 0; k < NQ; ++k) min |= Qi[k] == INT32_MIN;
+    if (!min) return gf;
+  }
+  return LGcd(gf, VGcd(Qi, NQ));
+}
+
 std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                             std::int32_t& Det) {
   const std::int16_t N = A->GetN();
@@ -82,9 +92,7 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       CombinationFactors(b, Q->Get(II, I), s, t);
       if (Q->MultRow(II, s) != 1 || Q->AddRow(II, I, t) != 1) return -2;
       if (F->MultRow(II, s) != 1 || F->AddRow(II, I, t) != 1) return -2;
-      const std::int32_t gf = VGcd(F->Row(II).data(), N);
-      const std::int32_t gq = VGcd(Q->Row(II).data(), M);
-      const std::int32_t d = LGcd(gf, gq);
+      const std::int32_t d = RayGcd(F->Row(II).data(), N, Q->Row(II).data(), M);
       // d divides both rows (and is not 0: row II of F is never zero), so only
       // exhausted memory can make a division fail.
       if (Q->DivRow(II, d) != 1 || F->DivRow(II, d) != 1) return -2;

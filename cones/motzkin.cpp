@@ -185,9 +185,7 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
         if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
         const std::int16_t fNew = F->GetM();
         const std::int16_t qNew = Q->GetM();
-        const std::int32_t gf = VGcd(F->Row(fNew).data(), run.N);
-        const std::int32_t gq = VGcd(Q->Row(qNew).data(), run.M);
-        const std::int32_t g = LGcd(gf, gq);
+        const std::int32_t g = RayGcd(F->Row(fNew).data(), run.N, Q->Row(qNew).data(), run.M);
         // g divides both rows and is not 0 (a positive combination of two
         // non-proportional rays); only exhausted memory can make it fail.
         if (F->DivRow(fNew, g) != 1 || Q->DivRow(qNew, g) != 1) return -2;

@@ -4,8 +4,10 @@
 
 #include <climits>
 #include <random>
+#include <vector>
 
 #include "ConeTestUtil.h"
+#include "cones/GCD.h"
 
 using conetest::MakeMatrix;
 using conetest::Rows;
@@ -155,6 +157,37 @@ TEST(Gauss, CombinationFactors) {
     EXPECT_EQ(S, c.S);
     EXPECT_EQ(T, c.T);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// RayGcd is LGcd(VGcd(F_i), VGcd(Q_i)) for a row Q_i = F_i * A^T, in value and
+// in its stops.
+TEST(RayGcd, AgreesWithTheThreeCalls) {
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<std::int32_t> item(-6, 6), size(1, 5);
+  for (int run = 0; run < 2000; ++run) {
+    const int nf = size(gen), nq = size(gen);
+    std::vector<std::int32_t> f(static_cast<std::size_t>(nf)), q(static_cast<std::size_t>(nq), 0);
+    const std::int32_t scale = run % 3 == 0 ? 1 : item(gen);  // rows with a common factor too
+    for (auto& x : f) x = scale * item(gen);
+    for (auto& y : q)
+      for (const std::int32_t x : f) y += x * item(gen);
+    SCOPED_TRACE(run);
+    EXPECT_EQ(RayGcd(f.data(), static_cast<std::int16_t>(nf), q.data(), static_cast<std::int16_t>(nq)),
+              LGcd(VGcd(f.data(), static_cast<std::int16_t>(nf)), VGcd(q.data(), static_cast<std::int16_t>(nq))));
+  }
+}
+
+TEST(RayGcdDeath, StopsWhereVGcdOfTheQRowStops) {
+  const std::vector<std::int32_t> f = {2, 4};
+  const std::vector<std::int32_t> q = {INT32_MIN, 6, 8};
+  EXPECT_EXIT(RayGcd(f.data(), 2, q.data(), 3), testing::ExitedWithCode(215), "215");
+  EXPECT_EXIT(RayGcd(f.data(), 2, q.data(), 0), testing::ExitedWithCode(201), "201");
+  const std::vector<std::int32_t> zero = {0, 0};
+  EXPECT_EXIT(RayGcd(zero.data(), 2, q.data(), 3), testing::ExitedWithCode(215), "215");
 }
 
 }  // namespace
