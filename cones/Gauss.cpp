@@ -50,10 +50,15 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
   if (E->Resize(0, N) != 1) return -2;
 
   Det = 1;
-  for (std::int16_t i = 1; i <= N; ++i)
-    for (std::int16_t j = 1; j <= N; ++j) F->Put(i, j, i == j ? 1 : 0);
-  for (std::int16_t i = 1; i <= N; ++i)
-    for (std::int16_t j = 1; j <= M; ++j) Q->Put(i, j, A->Get(j, i));
+  // The rows Resize made are never nil: they are filled directly.
+  for (std::int16_t i = 1; i <= N; ++i) {
+    const TLongRow f = F->Row(i);
+    for (std::int16_t j = 1; j <= N; ++j) f[j] = i == j ? 1 : 0;
+  }
+  for (std::int16_t i = 1; i <= N; ++i) {
+    const TLongRow q = Q->Row(i);
+    for (std::int16_t j = 1; j <= M; ++j) q[j] = A->Get(j, i);
+  }
 
   std::int8_t result = 1;
   std::int16_t I = 1;

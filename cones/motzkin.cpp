@@ -46,6 +46,27 @@ struct TOstowRun {
   PIntSet CommonZero = nullptr;    // processed inequalities on which two rays both vanish
   bool Failed = false;             // a working set could not grow: the step is void
 
+  // The zero pattern of the rays of the current step on the processed
+  // inequalities, one bit per column 1..CurrentColumn - 1 (bit j - 1), built
+  // once per step when it fits; the rays of the step do not change during it.
+  static constexpr std::int16_t kMaskRows = 512;
+  std::uint64_t ZeroMask[kMaskRows];
+  bool Masked = false;
+
+  void BuildMasks() {
+    const std::int16_t processed = static_cast<std::int16_t>(CurrentColumn - 1);
+    Masked = processed <= 64 && CurrentOst <= kMaskRows;
+    if (!Masked) return;
+    for (std::int16_t Row = 1; Row <= CurrentOst; ++Row) {
+      const TLongRow q = Q->Row(Row);
+      std::uint64_t mask = 0;
+      for (std::int16_t j = 1; j <= processed; ++j) {
+        if (q[j] == 0) mask |= std::uint64_t{1} << (j - 1);
+      }
+      ZeroMask[Row - 1] = mask;
+    }
+  }
+
   ~TOstowRun() {
     delete J_Plus;
     delete J_Minus;
@@ -66,6 +87,7 @@ struct TOstowRun {
   // Whether rays Plus and Minus are adjacent in the cone of the processed
   // inequalities, decided from the zero pattern of Q.
   bool Balance(std::int16_t Plus, std::int16_t Minus) {
+    if (Masked) return BalanceMasked(Plus, Minus);
     const TLongRow qp = Q->Row(Plus);
     const TLongRow qm = Q->Row(Minus);
     for (std::int16_t j = 1; j <= CurrentColumn - 1; ++j) {
@@ -87,12 +109,35 @@ struct TOstowRun {
     return adjacent;
   }
 
+  // Balance on the zero masks: the same insertions into CommonZero, the same answer.
+  bool BalanceMasked(std::int16_t Plus, std::int16_t Minus) {
+    const std::uint64_t common = ZeroMask[Plus - 1] & ZeroMask[Minus - 1];
+    for (std::uint64_t rest = common; rest != 0; rest &= rest - 1) {
+      const auto j = static_cast<std::int16_t>(__builtin_ctzll(rest) + 1);
+      if (CommonZero->Insert(&j) != 1) Failed = true;
+    }
+    bool adjacent = true;
+    if (CommonZero->Count() < R - 2) {
+      adjacent = false;
+    } else {
+      for (std::int16_t Row = 1; Row <= CurrentOst; ++Row) {
+        if (Row == Plus || Row == Minus) continue;
+        if ((ZeroMask[Row - 1] & common) == common) {
+          adjacent = false;
+          break;
+        }
+      }
+    }
+    CommonZero->DisposeAll();
+    return adjacent;
+  }
+
   // Number of rays i <= CurrentOst with Q[i, j] > 0 times the number with Q[i, j] < 0.
   std::int32_t Fun(std::int16_t j) {
     std::int32_t plus = 0;
     std::int32_t minus = 0;
     for (std::int16_t i = 1; i <= CurrentOst; ++i) {
-      const std::int32_t v = Q->Get(i, j);
+      const std::int32_t v = Q->Row(i)[j];  // rows 1..CurrentOst are never nil
       if (v > 0) plus = CheckedAdd(plus, 1);
       if (v < 0) minus = CheckedAdd(minus, 1);
     }
@@ -150,7 +195,7 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
     }
 
     for (std::int16_t i = 1; i <= run.CurrentOst; ++i) {
-      const std::int32_t v = Q->Get(i, cc);
+      const std::int32_t v = Q->Row(i)[cc];
       if (v < 0 && run.J_Minus->Insert(&i) != 1) return -2;
       if (v > 0 && run.J_Plus->Insert(&i) != 1) return -2;
     }
@@ -167,12 +212,15 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
       continue;
     }
 
-    run.J_Minus->StartIterate();
-    while (run.J_Minus->NextExist()) {
-      const std::int16_t m = run.J_Minus->GetNextInteger();
-      run.J_Plus->StartIterate();
-      while (run.J_Plus->NextExist()) {
-        const std::int16_t p = run.J_Plus->GetNextInteger();
+    run.BuildMasks();
+    // Every pair of a ray in J_Minus and one in J_Plus, in insertion order;
+    // neither set changes during the pass.
+    const std::int16_t* minusRays = run.J_Minus->Items();
+    const std::int16_t* plusRays = run.J_Plus->Items();
+    for (std::int16_t a = 0; a < run.J_Minus->Count(); ++a) {
+      const std::int16_t m = minusRays[a];
+      for (std::int16_t b = 0; b < run.J_Plus->Count(); ++b) {
+        const std::int16_t p = plusRays[b];
         const bool adjacent = run.Balance(p, m);
         if (run.Failed) return -2;
         if (!adjacent) continue;

@@ -215,12 +215,17 @@ static std::uint8_t* ItemAt(PPointerArray data, std::int16_t m, std::int16_t n,
   return row + static_cast<std::size_t>(J - 1) * size;
 }
 
+// Items of 4 bytes (TLongMatrix) are copied with a fixed size, inline.
 void TCollectionMatrix::GetItem(std::int16_t I, std::int16_t J, void* Item) {
-  std::memcpy(Item, ItemAt(Data, M, N, ItemSize, I, J), ItemSize);
+  const std::uint8_t* at = ItemAt(Data, M, N, ItemSize, I, J);
+  if (ItemSize == 4) std::memcpy(Item, at, 4);
+  else std::memcpy(Item, at, ItemSize);
 }
 
 void TCollectionMatrix::PutItem(std::int16_t I, std::int16_t J, const void* Item) {
-  std::memcpy(ItemAt(Data, M, N, ItemSize, I, J), Item, ItemSize);
+  std::uint8_t* at = ItemAt(Data, M, N, ItemSize, I, J);
+  if (ItemSize == 4) std::memcpy(at, Item, 4);
+  else std::memcpy(at, Item, ItemSize);
 }
 
 TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
