@@ -303,3 +303,30 @@ TEST(Ostow, ExhaustedMemoryAtEveryAllocationGivesMinusTwo) {
     EXPECT_TRUE(reachedTheEnd);
   }
 }
+
+namespace {
+
+// Many inequalities: x0 + t x1 + t^2 x2 >= 0 for t = 0..69. The extreme rays
+// are the normals of the planes through neighbouring points of the parabola,
+// (t(t+1), -(2t+1), 1) for t = 0..68, and the closing one (0, 69, -1). More than
+// 64 inequalities are processed, so the adjacency test also runs on rows too
+// long for a single word of zero flags.
+TEST(Ostow, ManyInequalitiesAroundAParabola) {
+  constexpr int kLast = 69;
+  TRows a;
+  for (long long t = 0; t <= kLast; ++t) a.push_back({1, t, t * t});
+  TRows expected;
+  for (long long t = 0; t < kLast; ++t) expected.push_back({t * (t + 1), -(2 * t + 1), 1});
+  expected.push_back({0, kLast, -1});
+  for (const std::uint8_t mode : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    auto A = MakeMatrix(a, 3);
+    auto F = conetest::EmptyMatrix(), Q = conetest::EmptyMatrix(), E = conetest::EmptyMatrix();
+    ASSERT_EQ(Ostow(A.get(), F.get(), Q.get(), E.get(), mode), 1);
+    EXPECT_EQ(conetest::SortedPrimitive(Rows(F.get())), conetest::SortedPrimitive(expected));
+    EXPECT_TRUE(conetest::OstowResultValid(a, Rows(A.get()), Rows(F.get()), Rows(Q.get()),
+                                           Rows(E.get()), 3));
+  }
+}
+
+}  // namespace
