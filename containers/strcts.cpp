@@ -543,14 +543,22 @@ TStatus TLongMatrix::DivRow(std::int16_t I, const void* Alpha) {
     // Every item divides by -1; only the negation can overflow.
     for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedNeg(row[j]);
   } else {
-    // |a| >= 2: neither the remainder nor the quotient can overflow.
+    // |a| >= 2: nothing can overflow, and the only outcome besides the
+    // quotients is -2 when some item does not divide. The quotient is the
+    // nearest integer to v * (1 / a) in double precision: its error is below
+    // 2^-20, so it is exact whenever a divides v, which the product then shows.
+    const double inv = 1.0 / a;
+    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
+    bool exact = true;
     for (std::int16_t j = 0; j < N; ++j) {
       const std::int32_t v = row[j];
-      if (v % a != 0) {
-        TryFree(fresh);
-        return -2;
-      }
-      fresh[j] = v / a;
+      const auto q = static_cast<std::int64_t>((v * inv + kRound) - kRound);
+      exact &= q * a == v;
+      fresh[j] = static_cast<std::int32_t>(q);
+    }
+    if (!exact) {
+      TryFree(fresh);
+      return -2;
     }
   }
   TryFree(row);

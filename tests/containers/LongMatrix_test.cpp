@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Helpers.h"
 #include "containers/Alloc.h"
@@ -106,6 +107,26 @@ INSTANTIATE_TEST_SUITE_P(LongMatrix, Arithmetic, testing::ValuesIn(kArithmetic),
 
 // Overflow in a product or a sum, and INT32_MIN / -1, stop with 215. The
 // product is formed and checked before the sum.
+// DivRow against the integer definition: -2 (row unchanged) when some item
+// does not divide, else the exact quotients, over the whole 32-bit range.
+TEST(LongMatrixDivRow, AgreesWithIntegerDivision) {
+  const std::int32_t divisors[] = {2, -2, 3, -7, 1000, 46341, -65536, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  const std::int32_t items[] = {0, 1, -1, 6, -6, 65536, INT32_MAX, INT32_MIN, INT32_MIN + 1,
+                                INT32_MAX - 1, 2147418112, -2147418112, 1073741824, 999999000};
+  for (const std::int32_t d : divisors) {
+    for (const std::int32_t v : items) {
+      // Alone and next to multiples of d that divide anyway.
+      const std::vector<std::int32_t> row = {v, 0, d};
+      SCOPED_TRACE(testing::Message() << v << " / " << d);
+      TLongMatrix a(2, 2);
+      Fill(a, 3, {row});
+      const bool divides = v % d == 0;
+      ASSERT_EQ(a.DivRow(1, d), divides ? 1 : -2);
+      EXPECT_EQ(RowsOf(a), (Rows{divides ? std::vector<std::int32_t>{v / d, 0, 1} : row}));
+    }
+  }
+}
+
 TEST(LongMatrixDeathTest, OverflowStops) {
   struct Case {
     const char* name;
