@@ -95,8 +95,8 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       std::int32_t s = 0;
       std::int32_t t = 0;
       CombinationFactors(b, Q->Get(II, I), s, t);
-      if (Q->MultRow(II, s) != 1 || Q->AddRow(II, I, t) != 1) return -2;
-      if (F->MultRow(II, s) != 1 || F->AddRow(II, I, t) != 1) return -2;
+      if (Q->MultAddRow(II, s, I, t) != 1) return -2;
+      if (F->MultAddRow(II, s, I, t) != 1) return -2;
       const std::int32_t d = RayGcd(F->Row(II).data(), N, Q->Row(II).data(), M);
       // d divides both rows (and is not 0: row II of F is never zero), so only
       // exhausted memory can make a division fail.

@@ -530,6 +530,26 @@ TStatus TLongMatrix::AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I
   return 1;
 }
 
+TStatus TLongMatrix::MultAddRow(std::int16_t I1, std::int32_t Alpha1, std::int16_t I2,
+                                std::int32_t Alpha2) {
+  // A descendant's own steps, or a row added to itself (the sum then sees the
+  // multiplied row), take the two steps.
+  if (typeid(*this) != typeid(TLongMatrix) || I1 == I2) {
+    const TStatus result = MultRow(I1, Alpha1);
+    if (result != 1) return result;
+    return AddRow(I1, I2, Alpha2);
+  }
+  const std::int32_t* row = RowItems(*this, I1);
+  auto* fresh = static_cast<std::int32_t*>(TryAlloc(BufferBytes(NLimit, 4)));
+  if (!fresh) return -1;
+  for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedMul(Alpha1, row[j]);
+  const std::int32_t* src = RowItems(*this, I2);
+  for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedAdd(CheckedMul(Alpha2, src[j]), fresh[j]);
+  TryFree(Data[I1 - 1]);
+  Data[I1 - 1] = fresh;
+  return 1;
+}
+
 TStatus TLongMatrix::DivRow(std::int16_t I, const void* Alpha) {
   const std::int32_t a = Load32(Alpha);
   if (a == 0) return -2;

@@ -173,6 +173,11 @@ class TLongMatrix : public TCollectionMatrix {
   [[nodiscard]] TStatus AddCol(std::int16_t J1, std::int16_t J2, const void* Alpha) override;
   [[nodiscard]] TStatus DivCol(std::int16_t J, const void* Alpha) override;
   [[nodiscard]] virtual TStatus DivRowGCD(std::int16_t I);
+  // Row I1 := Alpha1 * row I1 + Alpha2 * row I2: MultRow(I1, Alpha1) then
+  // AddRow(I1, I2, Alpha2), with the same checks in the same order, in one
+  // fresh buffer. Without memory -1 and the row as it was.
+  [[nodiscard]] TStatus MultAddRow(std::int16_t I1, std::int32_t Alpha1, std::int16_t I2,
+                                   std::int32_t Alpha2);
   [[nodiscard]] virtual TStatus DivColGCD(std::int16_t J);
   void Print(TText& F, std::uint8_t Format);
 

@@ -127,6 +127,41 @@ TEST(LongMatrixDivRow, AgreesWithIntegerDivision) {
   }
 }
 
+// MultAddRow is MultRow then AddRow: the same rows (also for a row added to
+// itself); without memory -1, the matrix as it was and nothing leaked.
+TEST(LongMatrixMultAddRow, IsMultRowThenAddRow) {
+  struct Case {
+    std::int16_t i1;
+    std::int32_t a1;
+    std::int16_t i2;
+    std::int32_t a2;
+  };
+  const Case cases[] = {{1, 2, 2, -1}, {2, -3, 1, 5}, {1, 0, 3, 1}, {3, 1, 3, 1}, {2, 7, 2, -2}};
+  const Rows start = {{1, 2, 3}, {4, 5, 6}, {-7, 0, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.i1 << "*" << c.a1 << " + " << c.i2 << "*" << c.a2);
+    TLongMatrix fused(2, 2), steps(2, 2);
+    Fill(fused, 3, start);
+    Fill(steps, 3, start);
+    ASSERT_EQ(fused.MultAddRow(c.i1, c.a1, c.i2, c.a2), 1);
+    ASSERT_EQ(steps.MultRow(c.i1, c.a1), 1);
+    ASSERT_EQ(steps.AddRow(c.i1, c.i2, c.a2), 1);
+    EXPECT_EQ(RowsOf(fused), RowsOf(steps));
+  }
+  const long live = LiveAllocations();
+  {
+    TLongMatrix a(2, 2);
+    Fill(a, 3, start);
+    const long before = LiveAllocations();
+    FailAllocAt(1);
+    EXPECT_EQ(a.MultAddRow(1, 2, 2, 1), -1);
+    FailAllocAt(0);
+    EXPECT_EQ(RowsOf(a), start);
+    EXPECT_EQ(LiveAllocations(), before);
+  }
+  EXPECT_EQ(LiveAllocations(), live);
+}
+
 TEST(LongMatrixDeathTest, OverflowStops) {
   struct Case {
     const char* name;
@@ -146,6 +181,8 @@ TEST(LongMatrixDeathTest, OverflowStops) {
       {"DivCol INT32_MIN by -1", {{2}, {INT32_MIN}}, [](TLongMatrix& a) { (void)a.DivCol(1, -1); }},
       {"DivColGCD of INT32_MIN", {{3}, {INT32_MIN}}, [](TLongMatrix& a) { (void)a.DivColGCD(1); }},
       {"AddRows", {{INT32_MAX}, {1}}, [](TLongMatrix& a) { (void)a.AddRows(1, 1, 2, 1); }},
+      {"MultAddRow product", {{INT32_MAX}, {1}}, [](TLongMatrix& a) { (void)a.MultAddRow(1, 2, 2, 0); }},
+      {"MultAddRow sum", {{INT32_MAX}, {1}}, [](TLongMatrix& a) { (void)a.MultAddRow(1, 1, 2, 1); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
