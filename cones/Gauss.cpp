@@ -65,7 +65,8 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
   while (I <= Q->GetM()) {
     // Pivot search in the columns not yet used.
     std::int16_t J = I;
-    while (J <= M && Q->Get(I, J) == 0) ++J;
+    const TLongRow rowI = Q->Row(I);  // Q's rows are never nil
+    while (J <= M && rowI[J] == 0) ++J;
     if (J > M) {
       // Row I of F is zero on every row of A: a null-space vector.
       Det = 0;
@@ -94,7 +95,7 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       if (II == I) continue;
       std::int32_t s = 0;
       std::int32_t t = 0;
-      CombinationFactors(b, Q->Get(II, I), s, t);
+      CombinationFactors(b, Q->Row(II)[I], s, t);
       if (Q->MultAddRow(II, s, I, t) != 1) return -2;
       if (F->MultAddRow(II, s, I, t) != 1) return -2;
       const std::int32_t d = RayGcd(F->Row(II).data(), N, Q->Row(II).data(), M);

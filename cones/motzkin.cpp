@@ -228,7 +228,7 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
         // the new ray is zero on the current inequality.
         std::int32_t alphaMinus = 0;
         std::int32_t alphaPlus = 0;
-        CombinationFactors(Q->Get(p, cc), Q->Get(m, cc), alphaMinus, alphaPlus);
+        CombinationFactors(Q->Row(p)[cc], Q->Row(m)[cc], alphaMinus, alphaPlus);
         if (F->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
         if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
         const std::int16_t fNew = F->GetM();
