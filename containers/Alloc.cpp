@@ -3,61 +3,31 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Container rows are small and short-lived: a combined row replaces the old
-// one, a discarded ray frees its rows, and the next step asks for the same
-// sizes again. Freed blocks of up to kPoolMax bytes are therefore kept on a
-// free list per 16-byte size class and handed out again; every block carries
-// its class in a 16-byte header. The failure hook and the count of live
-// blocks see every call exactly as without the pool.
-//
-// Under AddressSanitizer the pool is off, so every freed block goes back to
-// the sanitizer and a use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define PROBE_ALLOC_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PROBE_ALLOC_POOL 0
-#endif
-#endif
-#ifndef PROBE_ALLOC_POOL
-#define PROBE_ALLOC_POOL 1
-#endif
-
+namespace alloc_detail {
+long g_live = 0;
+long g_countdown = 0;
 namespace {
-long g_live = 0;        // blocks handed out and not yet released
-long g_countdown = 0;   // > 0: calls left until the one that fails
 bool g_fail_from = false;  // the failing call and every later one fail
+}
 
 #if PROBE_ALLOC_POOL
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kHeader = 16;  // keeps the block aligned like malloc's
-constexpr std::size_t kPoolMax = 1024;
-constexpr std::size_t kClasses = kPoolMax / kGrain + 1;  // class 0: not pooled
-constexpr std::size_t kKeepPerClass = 4096;              // blocks kept per class at most
-
-struct FreeBlock {
-  FreeBlock* next;
-};
-struct Pool {
-  FreeBlock* head[kClasses] = {};
-  std::size_t count[kClasses] = {};
-  ~Pool() {
-    for (std::size_t c = 0; c < kClasses; ++c) {
-      while (head[c]) {
-        FreeBlock* b = head[c];
-        head[c] = b->next;
-        std::free(reinterpret_cast<unsigned char*>(b) - kHeader);
-      }
+Pool::~Pool() {
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    while (head[c]) {
+      FreeBlock* b = head[c];
+      head[c] = b->next;
+      std::free(reinterpret_cast<unsigned char*>(b) - kHeader);
     }
   }
-};
+}
 Pool g_pool;
 
+namespace {
 std::size_t ClassOf(std::size_t size) { return size > kPoolMax ? 0 : (size + kGrain - 1) / kGrain; }
-#endif
 }  // namespace
+#endif
 
-void* TryAlloc(std::size_t size) {
+void* AllocSlow(std::size_t size) {
   if (g_countdown > 0) {
     if (g_countdown == 1) {
       if (!g_fail_from) g_countdown = 0;
@@ -92,7 +62,7 @@ void* TryAlloc(std::size_t size) {
 #endif
 }
 
-void TryFree(void* p) {
+void FreeSlow(void* p) {
   if (!p) return;
   --g_live;
 #if PROBE_ALLOC_POOL
@@ -110,15 +80,16 @@ void TryFree(void* p) {
   std::free(p);
 #endif
 }
+}  // namespace alloc_detail
 
 void FailAllocAt(long n) {
-  g_countdown = n > 0 ? n : 0;
-  g_fail_from = false;
+  alloc_detail::g_countdown = n > 0 ? n : 0;
+  alloc_detail::g_fail_from = false;
 }
 
 void FailAllocFrom(long n) {
-  g_countdown = n > 0 ? n : 0;
-  g_fail_from = n > 0;
+  alloc_detail::g_countdown = n > 0 ? n : 0;
+  alloc_detail::g_fail_from = n > 0;
 }
 
-long LiveAllocations() { return g_live; }
+long LiveAllocations() { return alloc_detail::g_live; }
