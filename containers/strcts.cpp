@@ -377,7 +377,8 @@ void TCollectionMatrix::DelCol(std::int16_t J) {
 void TCollectionMatrix::DelRow(std::int16_t I) {
   CheckIndex(I, M, "row index out of range");
   if (Data[I - 1]) {
-    for (std::int16_t j = 1; j <= N; ++j) DisposeItem(I, j);
+    if (!ItemsNeedNoDisposal())
+      for (std::int16_t j = 1; j <= N; ++j) DisposeItem(I, j);
     TryFree(Data[I - 1]);
   }
   std::memmove(Data + (I - 1), Data + I, sizeof(void*) * static_cast<std::size_t>(M - I));
@@ -387,7 +388,8 @@ void TCollectionMatrix::DelRow(std::int16_t I) {
 void TCollectionMatrix::DisposeRow(std::int16_t I) {
   CheckIndex(I, M, "row index out of range");
   if (Data[I - 1]) {
-    for (std::int16_t j = 1; j <= N; ++j) DisposeItem(I, j);
+    if (!ItemsNeedNoDisposal())
+      for (std::int16_t j = 1; j <= N; ++j) DisposeItem(I, j);
     TryFree(Data[I - 1]);
     Data[I - 1] = nullptr;
   }
@@ -403,10 +405,9 @@ void TCollectionMatrix::DelNilRows() {
 
 void TCollectionMatrix::DisposeItem(std::int16_t /*I*/, std::int16_t /*J*/) {}
 
-void* TCollectionMatrix::GetRow(std::int16_t I) {
-  CheckIndex(I, M, "row index out of range");
-  return Data[I - 1];
-}
+void TCollectionMatrix::RowIndexError() { RangeError("row index out of range"); }
+
+void* TCollectionMatrix::GetRow(std::int16_t I) { return OwnRow(I); }
 
 void TCollectionMatrix::GetTheRow(std::int16_t I, void* Row) {
   void* row = GetRow(I);
@@ -470,7 +471,7 @@ std::int32_t Load32(const void* p) {
 
 // The row I as items 0..N-1 (null for a nil row is an error).
 std::int32_t* RowItems(TLongMatrix& A, std::int16_t I) {
-  auto* row = static_cast<std::int32_t*>(A.GetRow(I));
+  auto* row = A.Row(I).data();
   if (!row) RunError(rt::kNullObject, "arithmetic on a nil row");
   return row;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "containers/LongArray.h"
 
@@ -146,8 +147,19 @@ class TCollectionMatrix : public TMatrix {
   // Load that insists on one item size (0: any), as a concrete type does.
   TCollectionMatrix(TStream& S, std::uint8_t RequiredItemSize);
 
+  // This class's GetRow without the virtual call: the same index check, the
+  // same buffer. For callers that know GetRow is not redefined.
+  void* OwnRow(std::int16_t I) const {
+    if (I < 1 || I > M) RowIndexError();
+    return Data[I - 1];
+  }
+  // True when the items need no DisposeItem call: the hook is this class's
+  // own, which does nothing. Known for the exact concrete matrix type only.
+  bool ItemsNeedNoDisposal() const;
+
  private:
   void ReleaseAll();
+  [[noreturn]] static void RowIndexError();
 };
 using PCollectionMatrix = TCollectionMatrix*;
 
@@ -208,8 +220,12 @@ class TLongMatrix : public TCollectionMatrix {
   }
   void Put(std::int16_t I, std::int16_t J, std::int32_t v) { PutItem(I, J, &v); }
   // Row I as an array indexed from 1: Row(I)[1] is item (I, 1); empty for a nil row.
-  TLongRow Row(std::int16_t I) { return TLongRow(static_cast<std::int32_t*>(GetRow(I))); }
+  TLongRow Row(std::int16_t I) {
+    return TLongRow(static_cast<std::int32_t*>(typeid(*this) == typeid(TLongMatrix) ? OwnRow(I) : GetRow(I)));
+  }
 };
+
+inline bool TCollectionMatrix::ItemsNeedNoDisposal() const { return typeid(*this) == typeid(TLongMatrix); }
 using PLongMatrix = TLongMatrix*;
 
 // Writes three matrices as one boxed table: A transposed on top, B on the
