@@ -475,6 +475,24 @@ std::int32_t* RowItems(TLongMatrix& A, std::int16_t I) {
   if (!row) RunError(rt::kNullObject, "arithmetic on a nil row");
   return row;
 }
+
+// fresh[j] := a2 * r2[j] + a1 * r1[j] for the n items, in 64 bits and without
+// a branch per item. False when some product or sum leaves the 32-bit range;
+// the caller then repeats the work with the checked steps, which stop at the
+// first overflow exactly as they would have.
+bool CombineRowsFast(std::int32_t* fresh, std::int32_t a1, const std::int32_t* r1, std::int32_t a2,
+                     const std::int32_t* r2, std::int16_t n) {
+  bool fits = true;
+  for (std::int16_t j = 0; j < n; ++j) {
+    const std::int64_t p1 = static_cast<std::int64_t>(a1) * r1[j];
+    const std::int64_t p2 = static_cast<std::int64_t>(a2) * r2[j];
+    const std::int64_t sum = static_cast<std::int64_t>(static_cast<std::int32_t>(p2)) + static_cast<std::int32_t>(p1);
+    fits &= (p1 == static_cast<std::int32_t>(p1)) & (p2 == static_cast<std::int32_t>(p2)) &
+            (sum == static_cast<std::int32_t>(sum));
+    fresh[j] = static_cast<std::int32_t>(sum);
+  }
+  return fits;
+}
 }  // namespace
 
 // Row operations compute the new row in a fresh buffer and exchange it for the
@@ -526,6 +544,7 @@ TStatus TLongMatrix::AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I
   const std::int32_t* r2 = static_cast<const std::int32_t*>(Data[I2 - 1]);
   // 0 + a1 * row I1 (the sum with zero cannot overflow), then a2 * row I2 +
   // that: the two AddRow steps' checks in their order.
+  if (CombineRowsFast(fresh, a1, r1, a2, r2, N)) return 1;
   for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedMul(a1, r1[j]);
   for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedAdd(CheckedMul(a2, r2[j]), fresh[j]);
   return 1;
@@ -543,9 +562,14 @@ TStatus TLongMatrix::MultAddRow(std::int16_t I1, std::int32_t Alpha1, std::int16
   const std::int32_t* row = RowItems(*this, I1);
   auto* fresh = static_cast<std::int32_t*>(TryAlloc(BufferBytes(NLimit, 4)));
   if (!fresh) return -1;
-  for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedMul(Alpha1, row[j]);
-  const std::int32_t* src = RowItems(*this, I2);
-  for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedAdd(CheckedMul(Alpha2, src[j]), fresh[j]);
+  // A missing or nil row I2, or an overflow, takes the checked steps, which
+  // stop in the order the two separate steps would.
+  if (I2 < 1 || I2 > M || !Data[I2 - 1] ||
+      !CombineRowsFast(fresh, Alpha1, row, Alpha2, static_cast<const std::int32_t*>(Data[I2 - 1]), N)) {
+    for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedMul(Alpha1, row[j]);
+    const std::int32_t* src = RowItems(*this, I2);
+    for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedAdd(CheckedMul(Alpha2, src[j]), fresh[j]);
+  }
   TryFree(Data[I1 - 1]);
   Data[I1 - 1] = fresh;
   return 1;

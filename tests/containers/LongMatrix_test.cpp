@@ -183,6 +183,14 @@ TEST(LongMatrixDeathTest, OverflowStops) {
       {"AddRows", {{INT32_MAX}, {1}}, [](TLongMatrix& a) { (void)a.AddRows(1, 1, 2, 1); }},
       {"MultAddRow product", {{INT32_MAX}, {1}}, [](TLongMatrix& a) { (void)a.MultAddRow(1, 2, 2, 0); }},
       {"MultAddRow sum", {{INT32_MAX}, {1}}, [](TLongMatrix& a) { (void)a.MultAddRow(1, 1, 2, 1); }},
+      {"AddRows product of the second row", {{1}, {INT32_MAX}},
+       [](TLongMatrix& a) { (void)a.AddRows(1, 1, 2, 2); }},
+      {"AddRows negative sum in the last item", {{0, 5, INT32_MIN}, {0, 5, -1}},
+       [](TLongMatrix& a) { (void)a.AddRows(1, 1, 2, 1); }},
+      {"MultAddRow sum in the last item", {{1, 2, INT32_MAX}, {1, 2, 1}},
+       [](TLongMatrix& a) { (void)a.MultAddRow(1, 1, 2, 1); }},
+      {"MultAddRow product before a missing row", {{INT32_MAX}},
+       [](TLongMatrix& a) { (void)a.MultAddRow(1, 2, 5, 1); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -370,6 +370,7 @@ TEST(StorageDeathTest, BadIndexesStop) {
       {"SwapCols N+1", [](TLongMatrix& a) { (void)a.SwapCols(1, 3); }, 201},
       {"GetRow -1", [](TLongMatrix& a) { (void)a.GetRow(-1); }, 201},
       {"AddRows of a missing row", [](TLongMatrix& a) { (void)a.AddRows(1, 1, 5, 1); }, 201},
+      {"MultAddRow of a missing row", [](TLongMatrix& a) { (void)a.MultAddRow(1, 1, 5, 1); }, 201},
       {"Resize to 16384 columns", [](TLongMatrix& a) { (void)a.Resize(0, 16384); }, 201},
       {"Resize to -1 rows", [](TLongMatrix& a) { (void)a.Resize(-1, 1); }, 201},
       {"Resize to -1 columns", [](TLongMatrix& a) { (void)a.Resize(0, -1); }, 201},
