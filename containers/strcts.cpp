@@ -480,18 +480,20 @@ std::int32_t* RowItems(TLongMatrix& A, std::int16_t I) {
 // a branch per item. False when some product or sum leaves the 32-bit range;
 // the caller then repeats the work with the checked steps, which stop at the
 // first overflow exactly as they would have.
-bool CombineRowsFast(std::int32_t* fresh, std::int32_t a1, const std::int32_t* r1, std::int32_t a2,
-                     const std::int32_t* r2, std::int16_t n) {
-  bool fits = true;
-  for (std::int16_t j = 0; j < n; ++j) {
+bool CombineRowsFast(std::int32_t* __restrict fresh, std::int32_t a1, const std::int32_t* __restrict r1,
+                     std::int32_t a2, const std::int32_t* __restrict r2, std::int16_t n) {
+  // Each value is compared with its own 32-bit truncation; any difference
+  // leaves a bit set in <off>.
+  std::int64_t off = 0;
+  for (int j = 0; j < n; ++j) {
     const std::int64_t p1 = static_cast<std::int64_t>(a1) * r1[j];
     const std::int64_t p2 = static_cast<std::int64_t>(a2) * r2[j];
     const std::int64_t sum = static_cast<std::int64_t>(static_cast<std::int32_t>(p2)) + static_cast<std::int32_t>(p1);
-    fits &= (p1 == static_cast<std::int32_t>(p1)) & (p2 == static_cast<std::int32_t>(p2)) &
-            (sum == static_cast<std::int32_t>(sum));
+    off |= (p1 ^ static_cast<std::int32_t>(p1)) | (p2 ^ static_cast<std::int32_t>(p2)) |
+           (sum ^ static_cast<std::int32_t>(sum));
     fresh[j] = static_cast<std::int32_t>(sum);
   }
-  return fits;
+  return off == 0;
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -22,6 +23,20 @@ TEST(LGcd, Table) {
     SCOPED_TRACE(testing::Message() << c.u << ", " << c.v);
     EXPECT_EQ(LGcd(c.u, c.v), c.want);
     EXPECT_EQ(LGcd(c.v, c.u), c.want);
+  }
+}
+
+// Every pair from a grid of small values and of large ones with shared powers
+// of two and odd factors agrees with the library's gcd.
+TEST(LGcd, AgreesWithStdGcd) {
+  std::vector<std::int32_t> values;
+  for (std::int32_t v = -40; v <= 40; ++v) values.push_back(v);
+  for (const std::int32_t v : {INT32_MAX, INT32_MIN + 1, 3 << 28, -(5 << 27), 1 << 30, 999999937, 2 * 3 * 5 * 7 * 11 * 13 * 17 * 19 * 23})
+    values.push_back(v);
+  for (const std::int32_t u : values) {
+    for (const std::int32_t v : values) {
+      ASSERT_EQ(LGcd(u, v), std::gcd(u, v)) << u << ", " << v;
+    }
   }
 }
 
