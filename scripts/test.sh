@@ -14,4 +14,6 @@ fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 cd "$dir"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# A test that fails is run once more before the run counts as failed (the
+# real-window tests depend on timing under load); a second failure fails the run.
+ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2

@@ -15,6 +15,7 @@
 
 #include "containers/Alloc.h"
 #include "containers/strcts.h"
+#include "tests/support/StringSource.h"
 #include "platform/TextFile.h"
 
 namespace testutil {
@@ -110,15 +111,6 @@ std::string Written(const std::string& name, Fn write) {
   return bytes;
 }
 
-class StringSource : public TByteSource {
- public:
-  explicit StringSource(std::string s) : s_(std::move(s)) {}
-  int Peek() override { return pos_ < s_.size() ? static_cast<unsigned char>(s_[pos_]) : -1; }
-  int Get() override { return pos_ < s_.size() ? static_cast<unsigned char>(s_[pos_++]) : -1; }
-
- private:
-  std::string s_;
-  std::size_t pos_ = 0;
-};
+using ::StringSource;
 
 }  // namespace testutil

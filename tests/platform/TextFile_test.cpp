@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/RunError.h"
+#include "tests/support/StringSource.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ std::string TempPath(const char* name) {
   return testing::TempDir() + name + std::to_string(::getpid());
 }
 
-class StringSource : public TByteSource {
- public:
-  explicit StringSource(std::string s) : s_(std::move(s)) {}
-  int Peek() override { return pos_ < s_.size() ? static_cast<unsigned char>(s_[pos_]) : -1; }
-  int Get() override { return pos_ < s_.size() ? static_cast<unsigned char>(s_[pos_++]) : -1; }
-
- private:
-  std::string s_;
-  std::size_t pos_ = 0;
-};
 
 TEST(TText, LinesEndWithCrLf) {
   std::string path = TempPath("crlf");

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "tests/programs/StringSource.h"
+#include "tests/support/StringSource.h"
 
 namespace {
 
 using Rec = std::vector<std::int32_t>;
 
 std::vector<Rec> ReadAll(const std::string& text) {
-  TStringSource src(text);
+  StringSource src(text);
   TTextIn in(src);
   TRecordReader reader(in, "b2d.dat");
   std::vector<Rec> out;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/programs/StringSource.h"
+#include "tests/support/StringSource.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(AskGridSize, AcceptsOnlySizesTwoToHundred) {
   std::string path = testing::TempDir() + "dialogue" + std::to_string(::getpid());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    TStringSource src(c.input);
+    StringSource src(c.input);
     TTextIn in(src);
     TText console;
     ASSERT_EQ(console.Rewrite(path), 0);
@@ -54,7 +54,7 @@ TEST(AskGridSize, AcceptsOnlySizesTwoToHundred) {
 }
 
 void AskAndExit(const char* input) {
-  TStringSource src(input);
+  StringSource src(input);
   TTextIn in(src);
   TText console;
   console.AssignStdout();
