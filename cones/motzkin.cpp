@@ -93,20 +93,7 @@ struct TOstowRun {
     for (std::int16_t j = 1; j <= CurrentColumn - 1; ++j) {
       if (qp[j] == 0 && qm[j] == 0 && CommonZero->Insert(&j) != 1) Failed = true;
     }
-    bool adjacent = true;
-    if (CommonZero->Count() < R - 2) {
-      adjacent = false;
-    } else {
-      for (std::int16_t Row = 1; Row <= CurrentOst; ++Row) {
-        if (Row == Plus || Row == Minus) continue;
-        if (Reroof(Row)) {
-          adjacent = false;
-          break;
-        }
-      }
-    }
-    CommonZero->DisposeAll();
-    return adjacent;
+    return Adjacent(Plus, Minus, [this](std::int16_t Row) { return Reroof(Row); });
   }
 
   // Balance on the zero masks: the same insertions into CommonZero, the same answer.
@@ -116,13 +103,22 @@ struct TOstowRun {
       const auto j = static_cast<std::int16_t>(__builtin_ctzll(rest) + 1);
       if (CommonZero->Insert(&j) != 1) Failed = true;
     }
+    return Adjacent(Plus, Minus,
+                    [&](std::int16_t Row) { return (ZeroMask[Row - 1] & common) == common; });
+  }
+
+  // The rest of the adjacency test once CommonZero holds the common zeros of
+  // Plus and Minus: too few of them, or another ray zero on all of them
+  // (OnAllCommonZeros), means not adjacent. Empties CommonZero.
+  template <class OnAllCommonZeros>
+  bool Adjacent(std::int16_t Plus, std::int16_t Minus, OnAllCommonZeros onAll) {
     bool adjacent = true;
     if (CommonZero->Count() < R - 2) {
       adjacent = false;
     } else {
       for (std::int16_t Row = 1; Row <= CurrentOst; ++Row) {
         if (Row == Plus || Row == Minus) continue;
-        if ((ZeroMask[Row - 1] & common) == common) {
+        if (onAll(Row)) {
           adjacent = false;
           break;
         }
