@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-gfx-dev
   libcdd-dev libgmp-dev
   hershey-fonts-data
-  xvfb xauth xdotool x11-utils libx11-dev
+  xvfb xauth xdotool x11-utils libx11-dev openbox
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
