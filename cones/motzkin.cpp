@@ -15,6 +15,7 @@
 
 #include "cones/GCD.h"
 #include "cones/Gauss.h"
+#include "cones/RowCombination.h"
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "core/alg3.h"
 
@@ -29,20 +28,3 @@ class TGraphAlg : public TAlg3 {
   bool FirstParallehedron = false;  // true until the first parallelogram is drawn
 };
 using PGraphAlg = TGraphAlg*;
-
-// Shared by the graphical views (TGraphAlg, TGraphGame).
-namespace graphview {
-// The window for a K1 by K2 grid: GraphInit with equal scales, Grid(0, 0, 5, 5),
-// and the right and top sides of the grid rectangle.
-void OpenGridWindow(std::int32_t K1, std::int32_t K2);
-// The end sequence before the report: MouseOff, "That's all" / "Press 'q'",
-// the wait for q or Q.
-void BeforeReport();
-// The end sequence after the report: the flush of the history file (so the
-// report can be read while the result is shown), the boundary line and
-// inequality when the coefficients are known, the discs of the cone's point
-// rows, <Bottom> in the bottom strip, the wait for q or Q, GraphDone.
-void ShowResult(const TThresholdFunction& Func, PText History, const std::string& Bottom);
-// The title of a found function: "3x + -2y <= 5" with the byte 0xF3 as <=.
-std::string InequalityTitle(std::int32_t A, std::int32_t B, std::int32_t C);
-}  // namespace graphview

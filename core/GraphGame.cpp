@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/GraphAlg.h"
+#include "core/ViewHelpers.h"
 #include "platform/RunError.h"
 #include "plot/gl.h"
 

@@ -5,14 +5,6 @@
 #include "cones/motzkin.h"
 #include "platform/RunError.h"
 
-UMatrix NewLongMatrix(std::int16_t Columns) {
-  UMatrix m = std::make_unique<TLongMatrix>(2, 2);
-  // The container reports exhaustion as a status; an empty matrix that cannot
-  // get its shape is the heap error of ordinary allocation.
-  if (m->Resize(0, Columns) != 1) RunError(rt::kHeapExhausted);
-  return m;
-}
-
 void TThresholdFunction::InitByABC(std::int32_t X, std::int32_t Y, std::int32_t A1,
                                    std::int32_t A2, std::int32_t A0) {
   K1 = X;

@@ -4,16 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <random>
 
-#include "containers/strcts.h"
-
-using UMatrix = std::unique_ptr<TLongMatrix>;
-
-// A new empty matrix as every matrix of the system is made: growth steps 2
-// and 2, then shaped with Resize(0, Columns).
-UMatrix NewLongMatrix(std::int16_t Columns);
+#include "containers/OwnedMatrix.h"
 
 class TThresholdFunction {
  public:

@@ -1,7 +1,7 @@
 // Text files of the platform: output files whose lines end with CR LF and that
 // register themselves while open (so a run-time error can flush and close
-// them), and a reader of integer tokens over a file or the shared standard
-// input.
+// them), and a reader of integer tokens over a file or any other byte source
+// (such as the shared standard input of platform/StdinBuffer.h).
 #pragma once
 
 #include <cstddef>
@@ -97,23 +97,3 @@ class TTextIn {
   TByteSource* src_;
   TByteSource* owned_ = nullptr;
 };
-
-// Standard input, buffered once for the whole program: the console dialogue
-// and the key reader consume the same bytes, so nothing typed ahead is lost.
-namespace StdinBuffer {
-// The shared source over standard input (blocking reads).
-TByteSource& Source();
-// True when a byte is buffered or can be read at once without blocking.
-bool ByteReady();
-// True once standard input has ended and every buffered byte is consumed.
-bool AtEnd();
-// Reads what standard input holds now without blocking; returns false at end of input.
-bool PumpNonBlocking();
-// Pushes bytes as if they had arrived on standard input (tests).
-void InjectForTest(std::string_view bytes);
-// The number of bytes buffered and not yet consumed (reads nothing new).
-std::size_t Buffered();
-// A check run whenever a blocking read of standard input is interrupted by a
-// signal (the key reader's Ctrl-C handling ends the program from there).
-void SetInterruptCheck(void (*check)());
-}  // namespace StdinBuffer

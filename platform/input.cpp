@@ -22,7 +22,7 @@
 #include <string>
 
 #include "platform/RunError.h"
-#include "platform/TextFile.h"
+#include "platform/StdinBuffer.h"
 #include "platform/graph.h"
 #include "platform/graph_window.h"
 

@@ -2,7 +2,7 @@
 //
 // Keys typed into the graphics window and bytes arriving on standard input
 // feed one reader, in arrival order; standard input's buffer is shared with
-// the console dialogue (platform/TextFile.h, StdinBuffer). A terminal is put
+// the console dialogue (platform/StdinBuffer.h). A terminal is put
 // into non-canonical no-echo mode only while a key is awaited.
 #pragma once
 

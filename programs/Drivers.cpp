@@ -6,6 +6,7 @@
 #include "core/DialogOracle.h"
 #include "core/GraphAlg.h"
 #include "platform/RunError.h"
+#include "platform/StdinBuffer.h"
 #include "platform/graph.h"
 #include "programs/B2dFile.h"
 #include "programs/Dialogue.h"

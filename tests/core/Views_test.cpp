@@ -8,6 +8,7 @@
 #include "core/DialogOracle.h"
 #include "core/GraphAlg.h"
 #include "core/GraphGame.h"
+#include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "platform/input.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/TextFile.h"
+#include "platform/StdinBuffer.h"
 #include "platform/graph.h"
 #include "plot/gl.h"
 #include "programs/Drivers.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "platform/input.h"

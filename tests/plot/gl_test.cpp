@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "platform/graph_internal.h"

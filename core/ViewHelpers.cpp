@@ -1,0 +1,60 @@
+#include "core/ViewHelpers.h"
+
+#include "platform/RunError.h"
+#include "plot/gl.h"
+
+namespace graphview {
+
+void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
+  const double XHi = static_cast<double>(K1) - 1, YHi = static_cast<double>(K2) - 1;
+  GraphInit(0, 0, XHi, YHi, true);
+  Grid(0, 0, 5, 5);
+  Move(XHi, 0);
+  Draw(XHi, YHi);
+  Draw(0, YHi);
+}
+
+void BeforeReport() {
+  MouseOff();
+  Title("That's all");
+  TitleBottom("Press 'q'");
+  Wait(CharSet("qQ"));
+}
+
+std::string InequalityTitle(std::int32_t A, std::int32_t B, std::int32_t C) {
+  return Long2Str(A, 0) + "x + " + Long2Str(B, 0) + "y \xF3 " + Long2Str(C, 0);
+}
+
+void ShowResult(const TThresholdFunction& Func, PText History, const std::string& Bottom) {
+  if (History) History->Flush();
+  if (Func.ABCAreKnown) {
+    ThickLines();
+    Color(11);
+    if (Func.A != 0 && Func.B != 0) DrawLine(Func.A, Func.B, Func.C);
+    Color(15);
+    ThinLines();
+    Title(InequalityTitle(Func.A, Func.B, Func.C));
+  }
+  TLongMatrix* Cone = Func.Cone.get();
+  if (Cone == nullptr) RunError(rt::kNullObject, "the found function holds no cone");
+  for (int i = 1; i <= Cone->GetM(); ++i) {
+    std::int32_t R[4];
+    Cone->GetTheRow(static_cast<std::int16_t>(i), R);
+    if (R[2] == 1 && R[3] == 0) {
+      Color(9);
+      Move(-static_cast<double>(R[0]), -static_cast<double>(R[1]));
+      Point(5, true);
+      Color(15);
+    } else if (R[2] == -1 && R[3] == -1) {
+      Color(10);
+      Move(R[0], R[1]);
+      Point(5, true);
+      Color(15);
+    }
+  }
+  TitleBottom(Bottom);
+  Wait(CharSet("qQ"));
+  GraphDone();
+}
+
+}  // namespace graphview

@@ -1,0 +1,90 @@
+#include "platform/StdinBuffer.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+
+namespace {
+void (*g_interruptCheck)() = nullptr;
+
+class StdinSource : public TByteSource {
+ public:
+  int Peek() override {
+    if (buf_.empty() && !FillBlocking()) return -1;
+    return buf_.front();
+  }
+  int Get() override {
+    if (buf_.empty() && !FillBlocking()) return -1;
+    int c = buf_.front();
+    buf_.pop_front();
+    return c;
+  }
+  int Error() const override { return err_; }
+
+  bool FillBlocking() {
+    if (eof_) return false;
+    unsigned char tmp[4096];
+    for (;;) {
+      if (g_interruptCheck) g_interruptCheck();  // a signal that came before the read
+      ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
+      if (n < 0 && errno == EINTR) {
+        if (g_interruptCheck) g_interruptCheck();
+        continue;
+      }
+      if (n < 0 && errno == EAGAIN) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&p, 1, -1) < 0 && errno == EINTR && g_interruptCheck) g_interruptCheck();
+        continue;
+      }
+      if (n <= 0) {
+        if (n < 0) err_ = errno;
+        eof_ = true;
+        return false;
+      }
+      buf_.insert(buf_.end(), tmp, tmp + n);
+      return true;
+    }
+  }
+  bool Pump() {
+    while (!eof_) {
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      int r = ::poll(&p, 1, 0);
+      if (r <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) break;
+      if (!FillBlocking()) break;
+    }
+    return !eof_;
+  }
+  std::deque<unsigned char> buf_;
+  bool eof_ = false;
+  int err_ = 0;
+};
+
+StdinSource& Stdin() {
+  static StdinSource s;
+  return s;
+}
+}  // namespace
+
+namespace StdinBuffer {
+TByteSource& Source() { return Stdin(); }
+bool ByteReady() {
+  StdinSource& s = Stdin();
+  if (!s.buf_.empty()) return true;
+  s.Pump();
+  return !s.buf_.empty();
+}
+bool AtEnd() {
+  StdinSource& s = Stdin();
+  if (!s.buf_.empty()) return false;
+  s.Pump();
+  return s.buf_.empty() && s.eof_;
+}
+bool PumpNonBlocking() { return Stdin().Pump(); }
+void InjectForTest(std::string_view bytes) {
+  Stdin().buf_.insert(Stdin().buf_.end(), bytes.begin(), bytes.end());
+}
+std::size_t Buffered() { return Stdin().buf_.size(); }
+void SetInterruptCheck(void (*check)()) { g_interruptCheck = check; }
+}  // namespace StdinBuffer
