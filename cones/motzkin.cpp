@@ -13,6 +13,8 @@
 // would otherwise be wrong without anyone noticing.
 #include "cones/motzkin.h"
 
+#include <memory>
+
 #include "cones/GCD.h"
 #include "cones/Gauss.h"
 #include "cones/RowCombination.h"
@@ -32,6 +34,9 @@ TShowState ShowState = NoState;
 
 namespace {
 
+// A working set of one Ostow call, owned by its run state.
+using UIntSet = std::unique_ptr<TIntSet>;
+
 // The working state of one Ostow call.
 struct TOstowRun {
   PLongMatrix A;
@@ -42,9 +47,9 @@ struct TOstowRun {
   std::int16_t R = 0;              // rank of A
   std::int16_t CurrentColumn = 0;  // position in A of the inequality being added
   std::int16_t CurrentOst = 0;     // rays when the current step began
-  PIntSet J_Plus = nullptr;        // rays with a positive value on the current inequality
-  PIntSet J_Minus = nullptr;       // rays with a negative value on it
-  PIntSet CommonZero = nullptr;    // processed inequalities on which two rays both vanish
+  UIntSet J_Plus;                  // rays with a positive value on the current inequality
+  UIntSet J_Minus;                 // rays with a negative value on it
+  UIntSet CommonZero;              // processed inequalities on which two rays both vanish
   bool Failed = false;             // a working set could not grow: the step is void
 
   // The zero pattern of the rays of the current step on the processed
@@ -66,12 +71,6 @@ struct TOstowRun {
       }
       ZeroMask[Row - 1] = mask;
     }
-  }
-
-  ~TOstowRun() {
-    delete J_Plus;
-    delete J_Minus;
-    delete CommonZero;
   }
 
   // Q[Row, j] = 0 for every j in CommonZero.
@@ -170,9 +169,9 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
   run.A = A;
   run.F = F;
   run.Q = Q;
-  run.J_Plus = NewIntSet(10, 10);
-  run.J_Minus = NewIntSet(10, 10);
-  run.CommonZero = NewIntSet(10, 10);
+  run.J_Plus.reset(NewIntSet(10, 10));
+  run.J_Minus.reset(NewIntSet(10, 10));
+  run.CommonZero.reset(NewIntSet(10, 10));
   if (run.J_Plus == nullptr || run.J_Minus == nullptr || run.CommonZero == nullptr) return -2;
 
   run.N = A->GetN();

@@ -199,10 +199,8 @@ bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || 
 bool EndsToken(int c) { return c < 0 || c <= ' ' || c == 0x7f; }
 }  // namespace
 
-TTextIn::~TTextIn() { delete owned_; }
-
-int TTextIn::OpenFile(const std::string& path, TTextIn*& out) {
-  out = nullptr;
+int TTextIn::OpenFile(const std::string& path, std::unique_ptr<TTextIn>& out) {
+  out.reset();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return IoErrorCode(errno);
   // Opening a directory succeeds; reading it fails. Report it as access denied.
@@ -211,9 +209,9 @@ int TTextIn::OpenFile(const std::string& path, TTextIn*& out) {
     ::close(fd);
     return rt::kAccessDenied;
   }
-  auto* src = new FileSource(fd);
-  out = new TTextIn(*src);
-  out->owned_ = src;
+  auto src = std::make_unique<FileSource>(fd);
+  out = std::make_unique<TTextIn>(*src);
+  out->owned_ = std::move(src);
   return 0;
 }
 

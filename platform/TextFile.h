@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,10 +81,11 @@ class TTextIn {
   explicit TTextIn(TByteSource& src) : src_(&src) {}
   TTextIn(const TTextIn&) = delete;
   TTextIn& operator=(const TTextIn&) = delete;
-  ~TTextIn();
+  ~TTextIn() = default;
 
-  // Opens a file for reading; returns 0 or the run-time I/O error code.
-  [[nodiscard]] static int OpenFile(const std::string& path, TTextIn*& out);
+  // Opens a file for reading: out owns the reader, which owns the file.
+  // Returns 0, or the run-time I/O error code (out is then empty).
+  [[nodiscard]] static int OpenFile(const std::string& path, std::unique_ptr<TTextIn>& out);
 
   // Reads one integer. Returns 0 (v set; v = 0 at the end of the data),
   // 106 for a token that is not a 32-bit integer (v = 0), or 100 for a read error.
@@ -95,5 +97,5 @@ class TTextIn {
 
  private:
   TByteSource* src_;
-  TByteSource* owned_ = nullptr;
+  std::unique_ptr<TByteSource> owned_;  // the file source of OpenFile; null for a borrowed source
 };

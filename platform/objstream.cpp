@@ -72,7 +72,7 @@ std::int64_t TStream::Remaining() {
   return size > pos ? size - pos : 0;
 }
 
-PObject TStream::Get() {
+std::unique_ptr<TObject> TStream::Get() {
   if (status_ != st::kOk) return nullptr;
   std::uint16_t number = ReadU16();
   if (status_ != st::kOk || number == 0) return nullptr;
@@ -81,11 +81,8 @@ PObject TStream::Get() {
     Error(st::kGetError, number);
     return nullptr;
   }
-  PObject p = rec->Load(*this);
-  if (status_ != st::kOk) {
-    delete p;
-    return nullptr;
-  }
+  std::unique_ptr<TObject> p(rec->Load(*this));
+  if (status_ != st::kOk) return nullptr;
   if (!p) Error(st::kGetError, number);
   return p;
 }

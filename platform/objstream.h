@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -82,9 +83,9 @@ class TStream {
   // Writes out what is buffered.
   virtual void Flush() {}
 
-  // Reads an object stored by Put. Null for a stored null object, and on
-  // failure: then Status says why and nothing is left allocated.
-  [[nodiscard]] PObject Get();
+  // Reads an object stored by Put; the caller owns it. Null for a stored null
+  // object, and on failure: then Status says why and nothing is left allocated.
+  [[nodiscard]] std::unique_ptr<TObject> Get();
   // Stores P (null: a null object). An unregistered type sets kPutError and
   // writes nothing.
   void Put(TObject* P);

@@ -20,31 +20,29 @@ TGraphAlg Alg;
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 // One task: a fresh result object and Alg initialised for it; the oracle
-// belongs to the caller.
-void RunTask(std::int32_t K1, std::int32_t K2, POracle Oracle, PText History) {
-  auto* TargetFunction = new TThresholdFunction();
-  Alg.Init(K1, K2, Oracle, TargetFunction, History);
+// belongs to the caller. Alg lets go of the function in Done, before the
+// function goes out of scope.
+void RunTask(std::int32_t K1, std::int32_t K2, TOracle& Oracle, PText History) {
+  TThresholdFunction TargetFunction;
+  Alg.Init(K1, K2, &Oracle, &TargetFunction, History);
   (void)Alg.Run();
   Alg.Done();
-  delete TargetFunction;
 }
 }  // namespace
 
 int RunProbebatch() {
   IgnoreBrokenPipes();
   SetWindowTitle("probebatch");
-  TTextIn* InputFile = nullptr;
+  std::unique_ptr<TTextIn> InputFile;
   if (int err = TTextIn::OpenFile("b2d.dat", InputFile); err != 0) RunError(err, "cannot open b2d.dat");
-  std::unique_ptr<TTextIn> InputOwner(InputFile);
   TText OutputFile;
   if (int err = OutputFile.Rewrite("b2d_out.dat"); err != 0) RunError(err, "cannot create b2d_out.dat");
 
   TRecordReader Records(*InputFile, "b2d.dat");
   while (Records.HasRecord()) {
     const TB2dRecord R = Records.Read();
-    auto* Oracle = new TABCOracle(R.A, R.B, R.C);
+    TABCOracle Oracle(R.A, R.B, R.C);
     RunTask(R.K1, R.K2, Oracle, &OutputFile);
-    delete Oracle;
   }
   OutputFile.Close();
   return 0;
@@ -58,9 +56,8 @@ int RunProbeview() {
   TTextIn Keyboard(StdinBuffer::Source());
   std::int32_t K1 = 0, K2 = 0;
   while (AskGridSize(Console, Keyboard, K1, K2)) {
-    auto* Oracle = new TDialogOracle();
+    TDialogOracle Oracle;
     RunTask(K1, K2, Oracle, &Console);
-    delete Oracle;
   }
   Console.Close();
   return 0;

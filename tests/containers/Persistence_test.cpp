@@ -151,13 +151,13 @@ TEST_F(Persistence, RoundTrips) {
   wide.StartIterate();
 
   auto check = [&](TStream& in) {
-    PObject got[5];
+    std::unique_ptr<TObject> got[5];
     for (auto& g : got) g = in.Get();
     ASSERT_EQ(in.Status(), st::kOk);
-    auto* m2 = dynamic_cast<TLongMatrix*>(got[0]);
-    auto* e2 = dynamic_cast<TLongMatrix*>(got[1]);
-    auto* is2 = dynamic_cast<TIntSet*>(got[2]);
-    auto* w2 = got[3];
+    auto* m2 = dynamic_cast<TLongMatrix*>(got[0].get());
+    auto* e2 = dynamic_cast<TLongMatrix*>(got[1].get());
+    auto* is2 = dynamic_cast<TIntSet*>(got[2].get());
+    auto* w2 = got[3].get();
     ASSERT_TRUE(m2 && e2 && is2 && w2);
     EXPECT_EQ(got[4], nullptr);
     EXPECT_EQ(RowsOf(*m2), RowsOf(m));
@@ -167,7 +167,6 @@ TEST_F(Persistence, RoundTrips) {
     EXPECT_TRUE(typeid(*w2) == typeid(TSet));
     EXPECT_EQ(Stored(*is2), Stored(is));
     EXPECT_EQ(Stored(static_cast<TSet&>(*w2)), Stored(wide));
-    for (auto* g : got) delete g;
   };
   {
     TMemoryStream s;
@@ -295,11 +294,10 @@ TEST_F(Persistence, LoadWithoutMemory) {
       ASSERT_LT(n, 20);
       TMemoryStream s(stored);
       FailAllocAt(n);
-      PObject got = s.Get();
+      std::unique_ptr<TObject> got = s.Get();
       FailAllocAt(0);
       if (got) {
-        EXPECT_EQ(Put(got), stored);
-        delete got;
+        EXPECT_EQ(Put(got.get()), stored);
         break;
       }
       EXPECT_EQ(s.Status(), st::kNoMemory);
@@ -344,7 +342,7 @@ TEST_F(Persistence, DamagedCopiesFailCleanly) {
 
   auto check = [&](const Bytes& bytes) {
     TMemoryStream s(bytes);
-    PObject got = s.Get();
+    std::unique_ptr<TObject> got = s.Get();
     if (!got) {
       EXPECT_NE(s.Status(), st::kOk);
       EXPECT_EQ(LiveAllocations(), base);
@@ -352,7 +350,7 @@ TEST_F(Persistence, DamagedCopiesFailCleanly) {
     }
     ASSERT_EQ(s.Status(), st::kOk);
     Bytes consumed(bytes.begin(), bytes.begin() + s.GetPos());
-    if (auto* a = dynamic_cast<TLongMatrix*>(got)) {
+    if (auto* a = dynamic_cast<TLongMatrix*>(got.get())) {
       EXPECT_TRUE(a->OK());
       EXPECT_EQ(a->GetNLimit(), a->GetN());
       consumed[2 + 11] = consumed[2 + 0];  // NLimit := N
@@ -360,8 +358,7 @@ TEST_F(Persistence, DamagedCopiesFailCleanly) {
     } else {
       EXPECT_TRUE(dynamic_cast<TSet&>(*got).OK());
     }
-    EXPECT_EQ(Put(got), consumed);
-    delete got;
+    EXPECT_EQ(Put(got.get()), consumed);
   };
 
   for (const Bytes& b : originals) {
@@ -382,9 +379,7 @@ TEST_F(Persistence, DamagedCopiesFailCleanly) {
     SCOPED_TRACE(round);
     check(b);
     TMemoryStream probe(b);
-    PObject p = probe.Get();
-    loaded += p != nullptr;
-    delete p;
+    loaded += probe.Get() != nullptr;
   }
   // Most single-bit damage falls on items and still loads; the rest is refused.
   EXPECT_GT(loaded, 500);

@@ -129,10 +129,9 @@ TEST(Registry, PutAndGetByTypeNumber) {
   s.Put(nullptr);
   EXPECT_EQ(s.Bytes(), (Bytes{0x92, 0x10, 0x01, 0x02, 0x00, 0x00}));
   s.Seek(0);
-  PObject got = s.Get();
+  std::unique_ptr<TObject> got = s.Get();
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(dynamic_cast<TPoint16&>(*got).V, 513);
-  delete got;
   EXPECT_EQ(s.Get(), nullptr);
   EXPECT_EQ(s.Status(), st::kOk);
 }
