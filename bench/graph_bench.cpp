@@ -28,8 +28,8 @@ int main() {
     return 1;
   }
 
-  SetColor(15);
-  SetFillStyle(SolidFill, 15);
+  SetColor(White);
+  SetFillStyle(SolidFill, White);
   constexpr int kDiscs = 10000;
   auto t0 = Clock::now();
   for (int i = 0; i < kDiscs; ++i) FillEllipse(50 + (i * 7) % 540, 60 + (i * 13) % 360, 4, 4);

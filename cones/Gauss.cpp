@@ -21,7 +21,7 @@
 #include "platform/RunError.h"
 
 namespace {
-constexpr std::int32_t MinusOne = -1;
+constexpr std::int32_t kMinusOne = -1;
 }  // namespace
 
 std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
@@ -68,8 +68,8 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       if (A->SwapRows(I, J) != 1) return -2;
     }
     if (Q->Get(I, I) < 0) {
-      if (Q->MultRow(I, MinusOne) != 1) return -2;
-      if (F->MultRow(I, MinusOne) != 1) return -2;
+      if (Q->MultRow(I, kMinusOne) != 1) return -2;
+      if (F->MultRow(I, kMinusOne) != 1) return -2;
       Det = CheckedNeg(Det);
     }
     const std::int32_t b = Q->Get(I, I);

@@ -7,7 +7,7 @@ namespace alloc_detail {
 long g_live = 0;
 long g_countdown = 0;
 namespace {
-bool g_fail_from = false;  // the failing call and every later one fail
+bool g_failFrom = false;  // the failing call and every later one fail
 }
 
 #if PROBE_ALLOC_POOL
@@ -30,7 +30,7 @@ std::size_t ClassOf(std::size_t size) { return size > kPoolMax ? 0 : (size + kGr
 void* AllocSlow(std::size_t size) {
   if (g_countdown > 0) {
     if (g_countdown == 1) {
-      if (!g_fail_from) g_countdown = 0;
+      if (!g_failFrom) g_countdown = 0;
       return nullptr;
     }
     --g_countdown;
@@ -84,12 +84,12 @@ void FreeSlow(void* p) {
 
 void FailAllocAt(long n) {
   alloc_detail::g_countdown = n > 0 ? n : 0;
-  alloc_detail::g_fail_from = false;
+  alloc_detail::g_failFrom = false;
 }
 
 void FailAllocFrom(long n) {
   alloc_detail::g_countdown = n > 0 ? n : 0;
-  alloc_detail::g_fail_from = n > 0;
+  alloc_detail::g_failFrom = n > 0;
 }
 
 long LiveAllocations() { return alloc_detail::g_live; }

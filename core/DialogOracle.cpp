@@ -1,23 +1,24 @@
 #include "core/DialogOracle.h"
 
+#include "platform/graph.h"  // the palette colours
 #include "plot/gl.h"
 
 bool TDialogOracle::Answer(TPoint P) {
   Title("Enter the value (0, 1) of the function in the point");
   Move(P.X, P.Y);
-  Color(9);
+  Color(LightBlue);
   Point(5, true);
   bool answer;
   for (;;) {
     TEvent E;
     WaitEvent(E);
-    if (E.What == 0) { answer = true; break; }
-    if (E.What == 1) { answer = false; break; }
+    if (E.What == evLeftButton) { answer = true; break; }
+    if (E.What == evRightButton) { answer = false; break; }
     if (E.Key == '0' || E.Key == 'Y' || E.Key == 'y') { answer = true; break; }
     if (E.Key == '1' || E.Key == 'N' || E.Key == 'n') { answer = false; break; }
   }
-  Color(0);
+  Color(Black);
   Point(5, true);
-  Color(15);
+  Color(White);
   return answer;
 }

@@ -25,7 +25,7 @@ void TGraphGame::DoAppeal() {
   for (;;) {
     TEvent E;
     WaitEvent(E);
-    if (E.What == 2) {
+    if (E.What == evKey) {
       if (E.Key == 'q' || E.Key == 'Q') {
         AlgTerminated = true;
         return;
@@ -35,7 +35,7 @@ void TGraphGame::DoAppeal() {
     TPoint P;
     P.Assign(RoundToLong(E.X), RoundToLong(E.Y));
     if (!(P.X >= 0 && P.X < K1 && P.Y >= 0 && P.Y < K2)) continue;
-    if (E.What == 1) {
+    if (E.What == evRightButton) {
       MouseOff();
       if (PredExist) {
         Draw(P.X, P.Y);

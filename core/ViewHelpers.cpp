@@ -1,17 +1,18 @@
 #include "core/ViewHelpers.h"
 
 #include "platform/RunError.h"
+#include "platform/graph.h"  // the palette colours
 #include "plot/gl.h"
 
 namespace graphview {
 
 void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
-  const double XHi = static_cast<double>(K1) - 1, YHi = static_cast<double>(K2) - 1;
-  GraphInit(0, 0, XHi, YHi, true);
+  const double xHi = static_cast<double>(K1) - 1, yHi = static_cast<double>(K2) - 1;
+  GraphInit(0, 0, xHi, yHi, true);
   Grid(0, 0, 5, 5);
-  Move(XHi, 0);
-  Draw(XHi, YHi);
-  Draw(0, YHi);
+  Move(xHi, 0);
+  Draw(xHi, yHi);
+  Draw(0, yHi);
 }
 
 void BeforeReport() {
@@ -29,9 +30,9 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
   if (History) History->Flush();
   if (Func.ABCAreKnown) {
     ThickLines();
-    Color(11);
+    Color(LightCyan);
     if (Func.A != 0 && Func.B != 0) DrawLine(Func.A, Func.B, Func.C);
-    Color(15);
+    Color(White);
     ThinLines();
     Title(InequalityTitle(Func.A, Func.B, Func.C));
   }
@@ -41,15 +42,15 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
     std::int32_t R[4];
     Cone->GetTheRow(static_cast<std::int16_t>(i), R);
     if (R[2] == 1 && R[3] == 0) {
-      Color(9);
+      Color(LightBlue);
       Move(-static_cast<double>(R[0]), -static_cast<double>(R[1]));
       Point(5, true);
-      Color(15);
+      Color(White);
     } else if (R[2] == -1 && R[3] == -1) {
-      Color(10);
+      Color(LightGreen);
       Move(R[0], R[1]);
       Point(5, true);
-      Color(15);
+      Color(White);
     }
   }
   TitleBottom(Bottom);

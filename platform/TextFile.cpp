@@ -9,7 +9,7 @@
 #include "platform/RunError.h"
 
 namespace {
-TText* g_open_files = nullptr;  // head of the list of open output files
+TText* g_openFiles = nullptr;  // head of the list of open output files
 constexpr std::size_t kBufferSize = 4096;
 }  // namespace
 
@@ -26,15 +26,15 @@ TText::~TText() {
 }
 
 void TText::Register() {
-  next_ = g_open_files;
+  next_ = g_openFiles;
   prev_ = nullptr;
-  if (g_open_files) g_open_files->prev_ = this;
-  g_open_files = this;
+  if (g_openFiles) g_openFiles->prev_ = this;
+  g_openFiles = this;
 }
 
 void TText::Unregister() {
   if (prev_) prev_->next_ = next_;
-  else if (g_open_files == this) g_open_files = next_;
+  else if (g_openFiles == this) g_openFiles = next_;
   if (next_) next_->prev_ = prev_;
   prev_ = next_ = nullptr;
 }
@@ -143,8 +143,8 @@ void TText::Close() {
 }
 
 void TText::CloseAllForExit() {
-  while (g_open_files) {
-    TText* f = g_open_files;
+  while (g_openFiles) {
+    TText* f = g_openFiles;
     int err = 0;
     f->FlushBuffer(err);
     if (f->owns_fd_) ::close(f->fd_);

@@ -27,10 +27,10 @@ struct TState {
   // Viewport in screen pixels, inclusive; Clip limits drawing to it.
   int VX1 = 0, VY1 = 0, VX2 = kWidth - 1, VY2 = kHeight - 1;
   bool Clip = true;
-  int Color = 15;
-  int BkColor = 0;
+  int Color = White;
+  int BkColor = Black;
   LineSettingsType Line{SolidLn, 0xFFFF, NormWidth};
-  FillSettingsType Fill{SolidFill, 15};
+  FillSettingsType Fill{SolidFill, White};
   TextSettingsType Text{DefaultFont, HorizDir, 1, LeftText, TopText};
   int PenX = 0, PenY = 0;  // relative to the viewport
 };

@@ -44,9 +44,9 @@ std::int64_t RoundAway(double V) {
 // A world extent of zero width becomes one unit wide, centred on its value.
 void WidenEmpty(double& Lo, double& Hi) {
   if (Lo == Hi) {
-    double Mid = Lo;
-    Lo = Mid - 0.5;
-    Hi = Mid + 0.5;
+    double mid = Lo;
+    Lo = mid - 0.5;
+    Hi = mid + 0.5;
   }
 }
 
@@ -58,12 +58,12 @@ struct SavedPen {
 };
 
 void Strip(int Top, int Bottom, int AnchorY, std::string_view Text) {
-  SavedPen Pen;
+  SavedPen pen;
   SetViewPort(0, Top, XMax, Bottom, true);
   ClearViewPort();
   OutTextXY(XMax / 2, AnchorY, ShortText(Text));
   SetViewPort(0, 0, XMax, YMax, true);
-  Pen.Restore();
+  pen.Restore();
 }
 }  // namespace
 
@@ -84,16 +84,16 @@ void GraphInit(double AXMinus, double AYMinus, double AXMaxus, double AYMaxus, b
   XMaxus = AXMaxus;
   YMaxus = AYMaxus;
 
-  int Driver = Detect, Mode = 0;
-  InitGraph(Driver, Mode, kDriverPath);
-  int Result = GraphResult();
-  if (Result != grOk) {
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, kDriverPath);
+  int result = GraphResult();
+  if (result != grOk) {
     // Whatever the program wrote before stays ahead of the message.
     TText::CloseAllForExit();
-    TText Out;
-    Out.AssignStdout();
-    Out.WriteLn("Graphics error:" + GraphErrorMsg(Result));
-    Out.Close();
+    TText out;
+    out.AssignStdout();
+    out.WriteLn("Graphics error:" + GraphErrorMsg(result));
+    out.Close();
     Halt(1, "");
   }
   XMax = CheckRange16(GetMaxX());
@@ -189,18 +189,18 @@ void DrawLine(double A, double B, double C) {
     Draw(C / A, YMinus);
     return;
   }
-  const double Cand[4][2] = {{XMinus, (C - A * XMinus) / B},
+  const double cand[4][2] = {{XMinus, (C - A * XMinus) / B},
                              {XMaxus, (C - A * XMaxus) / B},
                              {(C - B * YMinus) / A, YMinus},
                              {(C - B * YMaxus) / A, YMaxus}};
-  bool First = true;
-  for (const auto& P : Cand) {
+  bool first = true;
+  for (const auto& P : cand) {
     if (!(XMinus <= P[0] && P[0] <= XMaxus && YMinus <= P[1] && P[1] <= YMaxus)) continue;
-    if (First)
+    if (first)
       Move(P[0], P[1]);
     else
       Draw(P[0], P[1]);
-    First = false;
+    first = false;
   }
 }
 
@@ -421,7 +421,7 @@ void WaitEvent(TEvent& Event) {
         GetPressInfo(Button, Stat, Count, Horiz, Vert);
         if (Count > 0) {
           Event = TEvent{};
-          Event.What = static_cast<std::uint8_t>(Button);
+          Event.What = Button == 0 ? evLeftButton : evRightButton;
           Event.X = RX(CheckRange16(Horiz));
           Event.Y = RY(CheckRange16(Vert));
           return;

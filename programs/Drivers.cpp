@@ -53,9 +53,9 @@ int RunProbeview() {
   SetWindowTitle("probeview");
   TText Console;
   Console.AssignStdout();
-  TTextIn Keyboard(StdinBuffer::Source());
+  TTextIn keyboard(StdinBuffer::Source());
   std::int32_t K1 = 0, K2 = 0;
-  while (AskGridSize(Console, Keyboard, K1, K2)) {
+  while (AskGridSize(Console, keyboard, K1, K2)) {
     TDialogOracle Oracle;
     RunTask(K1, K2, Oracle, &Console);
   }
