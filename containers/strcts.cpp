@@ -183,7 +183,8 @@ TCollectionMatrix::TCollectionMatrix(TStream& S, std::uint8_t RequiredItemSize) 
 }
 
 // Releases every row and the slot array and leaves the matrix without
-// storage (the design's Done on a failed load).
+// storage. A load that fails calls it, so that the object it refuses holds
+// nothing that could leak or be read.
 void TCollectionMatrix::ReleaseAll() {
   for (std::int16_t i = 1; i <= M; ++i) {
     if (Data[i - 1]) {
@@ -526,7 +527,8 @@ TStatus TLongMatrix::AddRow(std::int16_t I1, std::int16_t I2, const void* Alpha)
 TStatus TLongMatrix::AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I2,
                              const void* Alpha2) {
   // Anything out of the ordinary (a descendant, a missing or nil row) takes
-  // the generic path, which stops or refuses exactly as designed.
+  // the generic path: its stops and refusals are those of the generic steps,
+  // and the fast path below need not repeat them.
   if (typeid(*this) != typeid(TLongMatrix) || I1 < 1 || I1 > M || I2 < 1 || I2 > M ||
       !Data[I1 - 1] || !Data[I2 - 1])
     return TMatrix::AddRows(I1, Alpha1, I2, Alpha2);

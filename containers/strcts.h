@@ -1,9 +1,11 @@
 // Module strcts: growable row-collection matrices of fixed-size items and
 // append-only sets.
 //
-// Indexes are 1-based everywhere. Storage follows the design: an array of row
-// slots, each pointing to a separately allocated row buffer; the slot array
-// grows by MDelta slots and every row by NDelta items, and nothing shrinks.
+// Indexes are 1-based everywhere. Storage is an array of row slots, each
+// pointing to a separately allocated row buffer; the slot array grows by
+// MDelta slots and every row by NDelta items, and nothing shrinks. These
+// figures are part of the contract: persistence stores them and the tests
+// check them.
 // Every buffer comes from TryAlloc (containers/Alloc.h), which returns null
 // on exhaustion; such a null becomes the status -1.
 //
@@ -23,7 +25,7 @@ class TTextIn;
 
 using TStatus = std::int8_t;
 
-// Views of memory used by the design.
+// Raw views of item memory, for code that walks a row or the slot array itself.
 using TLongArray = std::int32_t;  // a row of a TLongMatrix: PLongArray points at item 1
 using PLongArray = std::int32_t*;
 using PByteArray = std::uint8_t*;
@@ -239,8 +241,8 @@ using PLongMatrix = TLongMatrix*;
 class TSet : public TObject {
  public:
   // Init. When the store cannot be allocated, construction fails: InitFailed()
-  // is true and the set holds nothing. Use NewSet/NewIntSet for the design's
-  // "the caller receives no object".
+  // is true and the set holds nothing. Use NewSet/NewIntSet where a failed
+  // construction must leave the caller with no object at all (they return null).
   TSet(std::int16_t ALimit, std::int16_t ADelta, std::uint8_t AItemSize);
   // Load: N, Limit, Delta, ItemSize, the cursor (9 bytes), then the N items.
   // Construction fails (InitFailed(), no store) when the stream runs short or

@@ -39,7 +39,8 @@ class TDecipheringAlg {
   // freed first) and the starting cone D >= 0.
   void Init(std::int32_t X, std::int32_t Y, POracle AnOracle, PThresholdFunction AF, PText F);
 
-  // Virtual operations, in the design's order.
+  // Virtual operations, in their slot order; subclasses declare their
+  // overrides in the same order, so the classes read side by side.
   // Ends a task. Frees whatever matrices a task that never reached OnEnd left.
   virtual void Done();
   // Makes the appeals, calls OnEnd once, returns !AlgTerminated. The base

@@ -23,7 +23,8 @@
 #include <vector>
 
 // The common base of every object that can live in an object stream: a
-// virtual destructor (the design's Done).
+// virtual destructor, so that an object Get returns can be freed without
+// knowing its type.
 class TObject {
  public:
   virtual ~TObject() = default;
