@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -112,6 +114,37 @@ TEST(TTextIn, PeekAndSkipLine) {
   ASSERT_EQ(in.ReadLong(v), 0);
   EXPECT_EQ(v, 6);
   EXPECT_EQ(in.PeekNonSpace(), 0x1a);
+}
+
+// OpenFile hands over a reader that owns its file: it reads on after the
+// call, and a failed open leaves nothing behind.
+TEST(TTextIn, OpenFileOwnsItsFile) {
+  const std::string path = TempPath("open");
+  {
+    TText f;
+    ASSERT_EQ(f.Rewrite(path), 0);
+    f.WriteLn("3 -4");
+    f.Close();
+  }
+  std::unique_ptr<TTextIn> in;
+  ASSERT_EQ(TTextIn::OpenFile(path, in), 0);
+  ASSERT_NE(in, nullptr);
+  std::int32_t v = 0;
+  for (std::int32_t expected : {3, -4, 0}) {  // 0: at the end of the data
+    ASSERT_EQ(in->ReadLong(v), 0);
+    EXPECT_EQ(v, expected);
+  }
+
+  struct {
+    std::string path;
+    int code;
+  } failures[] = {{"/nonexistent-dir/x", rt::kFileNotFound}, {testing::TempDir(), rt::kAccessDenied}};
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(TTextIn::OpenFile(c.path, in), c.code);
+    EXPECT_EQ(in, nullptr);
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace
