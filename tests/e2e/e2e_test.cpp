@@ -18,6 +18,7 @@ namespace {
 
 const std::string kBatch = PROBEBATCH_PATH;
 const std::string kView = PROBEVIEW_PATH;
+const std::string kGame = PROBEGAME_PATH;
 const std::string kFixtures = E2E_FIXTURES_DIR;
 const std::string kExample = EXAMPLE_B2D_PATH;
 const std::string kPrompt = "K1, K2 = ?  (0, 0 for exit)\r\n";
@@ -327,8 +328,15 @@ TEST(Probeview, EndingCases) {
     int status;
     const char* message;
   } cases[] = {
-      {"0 0\n", 0, nullptr},    {"1 50\n", 0, nullptr}, {"50 101\n", 0, nullptr}, {"-3 5\n", 0, nullptr},
-      {"", 0, nullptr},         {"7\n", 0, nullptr},    {"5, 7\n", 106, "Runtime error 106"},
+      // 0 0 and the end of the input end silently; any other size outside the
+      // range is named in one line with the accepted range.
+      {"0 0\n", 0, nullptr},
+      {"1 50\n", 0, "^Grid size 1 x 50 is outside the accepted range: K1 and K2 must each lie in 2 \\.\\. 100\n$"},
+      {"50 101\n", 0, "^Grid size 50 x 101 .* 2 \\.\\. 100\n$"},
+      {"-3 5\n", 0, "^Grid size -3 x 5 .* 2 \\.\\. 100\n$"},
+      {"", 0, nullptr},
+      {"7\n", 0, "^Grid size 7 x 0 .* 2 \\.\\. 100\n$"},
+      {"5, 7\n", 106, "Runtime error 106"},
       {"2 x\n", 106, "Runtime error 106"},
       {"2 2\n01", 255, "."},  // the input ends while a task waits for an answer
   };
@@ -373,6 +381,47 @@ TEST(BothPrograms, WithoutADisplayTheyStopWithStatus1) {
     TRunResult r = RunProgram(c.exe, o);
     EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_EQ(r.Out.substr(0, c.out_prefix.size()), c.out_prefix);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// probegame headless: no mouse can pick a point, so q ends each game at once
+// and its report (no queries at all) follows on the console; the dialogue is
+// probeview's.
+TEST(Probegame, QuitGamesReportNoQueriesAndTheDialogueEndsAsProbeviewDoes) {
+  struct Case {
+    const char* input;
+    int games;            // reports expected between the prompts
+    const char* message;  // standard error, nullptr for none
+  } cases[] = {
+      {"3 3\nqqq\n0 0\n", 1, nullptr},
+      {"2 2\nqqq\n100 100\nqqq\n", 2, nullptr},  // the end of the input ends it as 0 0 does
+      {"0 0\n", 0, nullptr},
+      {"1 50\n", 0, "^Grid size 1 x 50 is outside the accepted range: K1 and K2 must each lie in 2 \\.\\. 100\n$"},
+  };
+  const std::regex report(
+      "\\r\\n[^\\r]*: 0\\r\\n[^\\r]*: 0\\r\\n");  // the two counts of queries
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    TRunResult r = RunProgram(kGame, Headless(MakeTempDir("game"), c.input));
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    if (c.message) EXPECT_TRUE(std::regex_search(r.Err, std::regex(c.message))) << r.Err;
+    else EXPECT_EQ(r.Err, "");
+    // Prompt, then a report and a prompt for every game.
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+      const std::size_t at = r.Out.find(kPrompt, from);
+      if (at == std::string::npos) { parts.push_back(r.Out.substr(from)); break; }
+      if (at != 0 || from != 0) parts.push_back(r.Out.substr(from, at - from));
+      from = at + kPrompt.size();
+    }
+    ASSERT_EQ(parts.size(), static_cast<std::size_t>(c.games) + 1) << r.Out;
+    for (int g = 0; g < c.games; ++g) EXPECT_TRUE(std::regex_search("\r\n" + parts[g], report)) << parts[g];
+    EXPECT_EQ(parts.back(), "");
   }
 }
 

@@ -1,0 +1,6 @@
+// probegame: the teaching-set game. The program thinks of a threshold
+// function; the person picks grid points with the mouse until every point of
+// the function's teaching set has been asked.
+#include "programs/GameDriver.h"
+
+int main() { return RunProbegame(); }
