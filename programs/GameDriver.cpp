@@ -6,6 +6,7 @@
 #include "core/GraphGame.h"
 #include "core/Oracle.h"
 #include "core/ThresholdFunction.h"
+#include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "programs/Dialogue.h"
