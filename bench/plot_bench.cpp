@@ -1,6 +1,7 @@
 // Figures of the plot layer, headless unless a display is given:
 //   plot_bench            GraphInit + Grid(0, 0, 5, 5) on 100 x 100 + GraphDone
-//                         per call; Grid on huge windows; CPU used while a
+//                         per call; Grid on huge windows (up to 2^31 - 1
+//                         points a side); CPU used while a
 //                         wait blocks for 2 s (dummy driver, open stdin pipe)
 //   plot_bench wait       only the wait, on whatever video driver is chosen
 //                         (bench/wait_bench_xvfb.sh runs it under Xvfb)
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
   HugeGrid(99999, 99999);
   HugeGrid(1, 999999);
   HugeGrid(999999, 1);
-  HugeGrid(2147483646, 2147483646, false);
+  HugeGrid(1, 999999999);
+  HugeGrid(2147483646, 2147483646);
   WaitTwoSeconds("dummy driver, stdin pipe open");
   return 0;
 }

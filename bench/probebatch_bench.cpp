@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/RunProgram.h"
 
@@ -74,6 +75,27 @@ int main() {
   for (const auto& s : singles) {
     TFigures g = RunBatch("single", s.record, 1);
     std::printf("  %-34s %.3f s wall, %.3f s CPU, exit status %d%s\n", s.name, g.Wall, g.Cpu, g.Run.Status,
+                g.Run.Status == 215 ? " (32-bit overflow in the cone arithmetic)" : "");
+  }
+
+  // Every record of the shipped example alone, and two huge grids whose axes
+  // once took minutes (a labelled tick every 5 units).
+  std::printf("records of the shipped example, each alone:\n");
+  const std::string example = ReadFileBytes(EXAMPLE_B2D_PATH);
+  std::vector<std::string> records1;
+  for (std::size_t at = 0; at < example.size();) {
+    std::size_t end = example.find('\n', at);
+    if (end == std::string::npos) end = example.size();
+    std::string line = example.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) records1.push_back(line);
+    at = end + 1;
+  }
+  records1.push_back("2 1000000000 0 0 5");
+  records1.push_back("2147483647 2147483647 0 0 5");
+  for (const auto& r : records1) {
+    TFigures g = RunBatch("record", r + "\r\n", 1);
+    std::printf("  %-34s %.3f s wall, %.3f s CPU, exit status %d%s\n", r.c_str(), g.Wall, g.Cpu, g.Run.Status,
                 g.Run.Status == 215 ? " (32-bit overflow in the cone arithmetic)" : "");
   }
   return f.Run.Status == 0 ? 0 : 1;

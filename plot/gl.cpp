@@ -242,10 +242,85 @@ void MouseInit(std::int16_t XLo, std::int16_t YLo, std::int16_t XHi, std::int16_
 // Axes and grid
 
 namespace {
-// The next tick value; a step too small to change the value ends the sweep.
-double Next(double V, double Step) {
-  const double N = V + Step;
-  return N == V ? NAN : N;
+// Ticks stand at Us + k * Step for k = 1, 2, ...; more than 2^53 of them
+// cannot be told apart by k in a double, and no screen needs them.
+constexpr std::int64_t kMaxTicks = std::int64_t{1} << 53;
+
+double TickAt(double Us, double Step, std::int64_t K) { return Us + static_cast<double>(K) * Step; }
+
+// The number of ticks Us + k * Step (k >= 1) on the near side of Bound: at or
+// below it for a positive Step, at or above it for a negative one. The values
+// are monotone in k, so the last one inside is found by bisection.
+std::int64_t TickCount(double Us, double Step, double Bound) {
+  auto Inside = [&](std::int64_t K) {
+    const double V = TickAt(Us, Step, K);
+    return Step > 0 ? V <= Bound : V >= Bound;
+  };
+  if (Inside(kMaxTicks)) return kMaxTicks;
+  std::int64_t In = 0, Out = kMaxTicks;  // Inside(In) (none for 0), !Inside(Out)
+  while (Out - In > 1) {
+    const std::int64_t Mid = In + (Out - In) / 2;
+    if (Inside(Mid))
+      In = Mid;
+    else
+      Out = Mid;
+  }
+  return In;
+}
+
+// Calls Visit(V, Px) for the first value V of every run of equal pixel
+// positions Px = At(V) among V = Lo..Hi, in order. At must be monotone, so
+// equal positions form one run; the end of each run is found by galloping
+// and bisection, and the cost follows the number of distinct pixels, not the
+// number of values.
+template <class Map, class Fn>
+void ForEachPixelRun(std::int64_t Lo, std::int64_t Hi, Map At, Fn Visit) {
+  std::int64_t V = Lo;
+  while (V <= Hi) {
+    const int Px = At(V);
+    Visit(V, Px);
+    // The last value of this run: Good maps to Px, Bad is past the run (or past Hi).
+    std::int64_t Good = V, Step = 1;
+    while (Hi - Good >= Step && At(Good + Step) == Px) {
+      Good += Step;
+      if (Step <= (Hi - Good) / 2) Step *= 2;
+    }
+    std::int64_t Bad = Hi - Good >= Step ? Good + Step : Hi + 1;
+    while (Bad - Good > 1) {
+      const std::int64_t Mid = Good + (Bad - Good) / 2;
+      if (At(Mid) == Px)
+        Good = Mid;
+      else
+        Bad = Mid;
+    }
+    V = Good + 1;
+  }
+}
+
+// The labelled ticks of one half axis, at Us + k * Step (Step = +-Delta) for
+// k = 1.. while inside Bound, each with MedNumber - 1 minor ticks between it
+// and the previous one (Towards the crossing point, j * SmallStep away).
+// Tick(Value, Px) draws a labelled tick and its label, Minor(Px) a minor tick.
+//
+// Ticks that fall on one pixel position share one tick line, so only the
+// first of each run of them is drawn, with its label (the labels of the rest
+// would be written over it at the same place). The minor ticks of a tick lie
+// between it and the previous tick; for every tick of a run but the first,
+// both of those are on the run's position, so its minor ticks fall under the
+// run's tick line, which is longer and as wide. Only the first tick of a run
+// draws its minor ticks, one per distinct position. So the cost is bounded by
+// the pixels of the half axis, whatever the number of ticks.
+template <class PixelOf, class TickFn, class MinorFn>
+void HalfAxis(double Us, double Step, double Bound, int MedNumber, PixelOf Pixel, TickFn Tick, MinorFn Minor) {
+  const double SmallStep = std::fabs(Step) / MedNumber;
+  const double Towards = Step > 0 ? -1 : +1;
+  ForEachPixelRun(1, TickCount(Us, Step, Bound), [&](std::int64_t K) { return Pixel(TickAt(Us, Step, K)); },
+                  [&](std::int64_t K, int Px) {
+                    const double V = TickAt(Us, Step, K);
+                    Tick(V, Px);
+                    auto MinorAt = [&](std::int64_t J) { return Pixel(V + Towards * static_cast<double>(J) * SmallStep); };
+                    ForEachPixelRun(1, MedNumber - 1, MinorAt, [&](std::int64_t, int MPx) { Minor(MPx); });
+                  });
 }
 }  // namespace
 
@@ -268,44 +343,36 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
     const PointType Head[4] = {{XC, TY}, {XC + 3, TY + 10}, {XC - 3, TY + 10}, {XC, TY}};
     FillPoly(4, Head);
   }
+  // Everything below is drawn in the drawing colour alone, so the order of
+  // the ticks and labels does not change the picture.
 
   // Ticks along x: labelled every XDelta, value centred below the axis.
   // A spacing that is not positive would never end: no ticks then.
-  const bool XTicks = XDelta > 0;
-  const double SmallStepX = XDelta / MedNumberX;
   SetTextJustify(CenterText, TopText);
-  auto XTick = [&](double X, double Towards) {
-    const int XT = IX(X);
+  auto PixelX = [](double X) { return static_cast<int>(IX(X)); };
+  auto XTick = [&](double X, int XT) {
     Line(XT, YC - 5, XT, YC + 5);
     MoveTo(XT, YC + 9);
     GlText(Real2Str(X, 0, 0));
-    for (int j = 1; j <= MedNumberX - 1; ++j) {
-      const int XM = IX(X + Towards * j * SmallStepX);
-      Line(XM, YC - 2, XM, YC + 2);
-    }
   };
-  if (XTicks) {
-    for (double X = XUs + XDelta; X <= XMaxus; X = Next(X, XDelta)) XTick(X, -1);
-    for (double X = XUs - XDelta; X >= XMinus; X = Next(X, -XDelta)) XTick(X, +1);
+  auto XMinor = [&](int XM) { Line(XM, YC - 2, XM, YC + 2); };
+  if (XDelta > 0) {
+    HalfAxis(XUs, XDelta, XMaxus, MedNumberX, PixelX, XTick, XMinor);
+    HalfAxis(XUs, -XDelta, XMinus, MedNumberX, PixelX, XTick, XMinor);
   }
 
   // Ticks along y: labelled every YDelta, value ending left of the axis.
-  const bool YTicks = YDelta > 0;
-  const double SmallStepY = YDelta / MedNumberY;
   SetTextJustify(RightText, CenterText);
-  auto YTick = [&](double Y, double Towards) {
-    const int YT = IY(Y);
+  auto PixelY = [](double Y) { return static_cast<int>(IY(Y)); };
+  auto YTick = [&](double Y, int YT) {
     Line(XC - 5, YT, XC + 5, YT);
     MoveTo(XC - 9, YT);
     GlText(Real2Str(Y, 0, 0));
-    for (int j = 1; j <= MedNumberY - 1; ++j) {
-      const int YM = IY(Y + Towards * j * SmallStepY);
-      Line(XC - 3, YM, XC + 3, YM);
-    }
   };
-  if (YTicks) {
-    for (double Y = YUs + YDelta; Y <= YMaxus; Y = Next(Y, YDelta)) YTick(Y, -1);
-    for (double Y = YUs - YDelta; Y >= YMinus; Y = Next(Y, -YDelta)) YTick(Y, +1);
+  auto YMinor = [&](int YM) { Line(XC - 3, YM, XC + 3, YM); };
+  if (YDelta > 0) {
+    HalfAxis(YUs, YDelta, YMaxus, MedNumberY, PixelY, YTick, YMinor);
+    HalfAxis(YUs, -YDelta, YMinus, MedNumberY, PixelY, YTick, YMinor);
   }
 
   // The crossing point's values: y up-left of it, x down-right of it.
@@ -326,35 +393,14 @@ std::int64_t TruncBound(double V) {
   return static_cast<std::int64_t>(T);
 }
 
-// The pixel positions of the lattice values Lo..Hi in their drawing order,
-// a run of equal positions kept once. The mapping is monotone, so equal
-// positions always form one run; the end of each run is found by galloping
-// and bisection, so the cost follows the number of distinct pixels, not the
-// number of lattice values.
+// The distinct pixel positions of the lattice values Lo..Hi in their drawing
+// order.
 template <class Map>
 std::vector<int> DistinctPixels(std::int64_t Lo, std::int64_t Hi, Map ToPixel) {
   std::vector<int> P;
-  auto At = [&](std::int64_t V) { return static_cast<int>(ToPixel(static_cast<double>(V))); };
-  std::int64_t V = Lo;
-  while (V <= Hi) {
-    const int Px = At(V);
-    P.push_back(Px);
-    // The last value of this run: Good maps to Px, Bad is past the run (or past Hi).
-    std::int64_t Good = V, Step = 1;
-    while (Hi - Good >= Step && At(Good + Step) == Px) {
-      Good += Step;
-      Step *= 2;
-    }
-    std::int64_t Bad = Hi - Good >= Step ? Good + Step : Hi + 1;
-    while (Bad - Good > 1) {
-      const std::int64_t Mid = Good + (Bad - Good) / 2;
-      if (At(Mid) == Px)
-        Good = Mid;
-      else
-        Bad = Mid;
-    }
-    V = Good + 1;
-  }
+  ForEachPixelRun(
+      Lo, Hi, [&](std::int64_t V) { return static_cast<int>(ToPixel(static_cast<double>(V))); },
+      [&](std::int64_t, int Px) { P.push_back(Px); });
   return P;
 }
 }  // namespace

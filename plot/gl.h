@@ -85,8 +85,11 @@ void MouseInit(std::int16_t XLo, std::int16_t YLo, std::int16_t XHi, std::int16_
 
 // Axes crossing at the world point (XUs, YUs), arrow heads, labelled ticks
 // every XDelta / YDelta world units and MedNumberX - 1 / MedNumberY - 1 minor
-// ticks between them. Non-positive deltas draw no ticks; sub-interval counts
-// below 1 count as 1.
+// ticks between them; the ticks lie at XUs + k * XDelta, YUs + k * YDelta
+// (k = +-1, +-2, ...) inside the window. Non-positive deltas draw no ticks;
+// sub-interval counts below 1 count as 1. Ticks closer than a pixel share
+// their tick line and the first of them writes its label: the cost follows
+// the screen, not the number of ticks.
 void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t MedNumberX,
           std::int16_t MedNumberY);
 // Axis(XUs, YUs, XDelta, YDelta, 1, 1), then a dot of radius 1 on every

@@ -10,6 +10,7 @@
 #include <queue>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -589,6 +590,137 @@ TEST_F(GlTest, HugeGridsDraw) {
     // Dots everywhere along the plot area's edges.
     for (int X = XMargin; X <= XMax - XMargin; ++X) ASSERT_EQ(Lit(P, X, YMargin), 15) << X;
     for (int Y = YMargin; Y <= YMax - YMargin; ++Y) ASSERT_EQ(Lit(P, XMax - XMargin, Y), 15) << Y;
+  }
+}
+
+// Axis drawn the plain way: every tick in turn, with its label and minor
+// ticks, the tick values summed up step by step. With LabelEveryTick every
+// tick writes its label, as the axes did before ticks that share a pixel were
+// drawn once; without it a tick writes its label only where it lands on
+// another pixel than the previous tick of its half axis.
+double NextTick(double V, double Step) {
+  const double N = V + Step;
+  return N == V ? NAN : N;
+}
+
+void EveryTickAxis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t MedNumberX,
+                   std::int16_t MedNumberY, bool LabelEveryTick) {
+  const int XC = IX(XUs), YC = IY(YUs);
+  Line(XMargin - ArrowLength, YC, XMax - XMargin + ArrowLength, YC);
+  Line(XC, YMargin - ArrowLength, XC, YMax - YMargin + ArrowLength);
+  const int TX = XMax - XMargin + ArrowLength;
+  const PointType XHead[4] = {{TX, YC}, {TX - 10, YC + 3}, {TX - 10, YC - 3}, {TX, YC}};
+  FillPoly(4, XHead);
+  const int TY = YMargin - ArrowLength;
+  const PointType YHead[4] = {{XC, TY}, {XC + 3, TY + 10}, {XC - 3, TY + 10}, {XC, TY}};
+  FillPoly(4, YHead);
+
+  const double SmallStepX = XDelta / MedNumberX;
+  SetTextJustify(CenterText, TopText);
+  int Last = INT32_MIN;  // the previous tick's pixel on this half axis
+  auto XTick = [&](double X, double Towards) {
+    const int XT = IX(X);
+    Line(XT, YC - 5, XT, YC + 5);
+    MoveTo(XT, YC + 9);
+    if (LabelEveryTick || XT != Last) GlText(Real2Str(X, 0, 0));
+    Last = XT;
+    for (int j = 1; j <= MedNumberX - 1; ++j) {
+      const int XM = IX(X + Towards * j * SmallStepX);
+      Line(XM, YC - 2, XM, YC + 2);
+    }
+  };
+  for (double X = XUs + XDelta; X <= XMaxus; X = NextTick(X, XDelta)) XTick(X, -1);
+  Last = INT32_MIN;
+  for (double X = XUs - XDelta; X >= XMinus; X = NextTick(X, -XDelta)) XTick(X, +1);
+
+  const double SmallStepY = YDelta / MedNumberY;
+  SetTextJustify(RightText, CenterText);
+  Last = INT32_MIN;
+  auto YTick = [&](double Y, double Towards) {
+    const int YT = IY(Y);
+    Line(XC - 5, YT, XC + 5, YT);
+    MoveTo(XC - 9, YT);
+    if (LabelEveryTick || YT != Last) GlText(Real2Str(Y, 0, 0));
+    Last = YT;
+    for (int j = 1; j <= MedNumberY - 1; ++j) {
+      const int YM = IY(Y + Towards * j * SmallStepY);
+      Line(XC - 3, YM, XC + 3, YM);
+    }
+  };
+  for (double Y = YUs + YDelta; Y <= YMaxus; Y = NextTick(Y, YDelta)) YTick(Y, -1);
+  Last = INT32_MIN;
+  for (double Y = YUs - YDelta; Y >= YMinus; Y = NextTick(Y, -YDelta)) YTick(Y, +1);
+
+  SetTextJustify(RightText, BottomText);
+  MoveTo(XC - 9, YC - 5);
+  GlText(Real2Str(YUs, 0, 0));
+  SetTextJustify(LeftText, TopText);
+  MoveTo(XC + 5, YC + 9);
+  GlText(Real2Str(XUs, 0, 0));
+  SetTextJustify(CenterText, CenterText);
+}
+
+// The axes look exactly as when every tick is drawn in turn, with one label
+// per tick pixel; where the ticks lie at least a pixel apart, exactly as when
+// every tick writes its label. Grids from small to long, crossing points
+// inside and outside, minor ticks, thick lines, and arrow heads whose fill
+// colour differs from the lines, so that the drawing order would show.
+TEST_F(GlTest, AxisDrawsAsEveryTickInTurn) {
+  struct Case {
+    double X0, Y0, X1, Y1;
+    bool Equal;
+    double XUs, YUs, XDelta, YDelta;
+    int MedX, MedY;
+    bool Thick;
+    bool Apart;  // every two ticks of a half axis fall on different pixels
+  };
+  const Case Cases[] = {
+      {0, 0, 9, 9, true, 0, 0, 5, 5, 1, 1, false, true},
+      {0, 0, 1, 1, true, 0, 0, 5, 5, 1, 1, false, true},
+      {0, 0, 29, 19, true, 0, 0, 5, 5, 1, 1, false, true},
+      {0, 0, 99, 99, true, 0, 0, 5, 5, 1, 1, false, true},
+      {0, 0, 999, 999, true, 0, 0, 5, 5, 1, 1, false, true},
+      {0, 0, 1, 999, true, 0, 0, 5, 5, 1, 1, false, true},
+      {0, 0, 99999, 1, true, 0, 0, 5, 5, 1, 1, true, false},
+      {0, 0, 1, 999999, true, 0, 0, 5, 5, 1, 1, false, false},
+      {0, 0, 2999, 1, true, 0, 0, 5, 5, 1, 1, false, false},
+      {-4, -6, 9, 9, true, 0, 0, 2, 3, 4, 3, false, true},
+      {-4, -6, 9, 9, true, 0, 0, 2, 3, 4, 3, true, true},
+      {-40, -60, 90, 90, false, 3, -7, 2, 1.5, 4, 3, false, true},
+      {-400, -600, 900, 900, true, 0, 0, 2, 2.5, 8, 5, false, false},
+      {0, 0, 9, 9, true, -2, 4, 5, 5, 1, 1, false, true},
+      {0, 0, 9, 9, true, 2, 8, 0.25, 0.5, 2, 2, false, true},
+      {0, 0, 9, 9, true, 11, -1, 0.25, 0.5, 2, 2, false, true},
+      {-3.5, -2.5, 7.5, 1200, false, 0.5, 0.5, 0.75, 1.25, 3, 7, true, false},
+      {-1000, -5, 1000, 5, false, 0, 0, 0.5, 0.125, 1000, 2, false, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "[" << C.X0 << "," << C.X1 << "] x [" << C.Y0 << "," << C.Y1
+                                    << "] crossing (" << C.XUs << "," << C.YUs << ") deltas " << C.XDelta << ","
+                                    << C.YDelta << " sub-intervals " << C.MedX << "," << C.MedY);
+    auto Paint = [&](auto Draw) {
+      GraphInit(C.X0, C.Y0, C.X1, C.Y1, C.Equal);
+      SetColor(14);
+      SetFillStyle(SolidFill, 9);
+      if (C.Thick) ThickLines();
+      Draw(C.XUs, C.YUs, C.XDelta, C.YDelta, static_cast<std::int16_t>(C.MedX), static_cast<std::int16_t>(C.MedY));
+      Picture P = Snapshot();
+      const int PenX = GetX(), PenY = GetY();
+      GraphDone();
+      return std::tuple{P, PenX, PenY};
+    };
+    const auto [Fast, FastX, FastY] = Paint(Axis);
+    const auto [Plain, PlainX, PlainY] = Paint([](double XUs, double YUs, double XD, double YD, std::int16_t MX,
+                                                  std::int16_t MY) { EveryTickAxis(XUs, YUs, XD, YD, MX, MY, false); });
+    EXPECT_GT(CountLit(Plain), 50);
+    EXPECT_TRUE(Fast == Plain);
+    EXPECT_EQ(FastX, PlainX);
+    EXPECT_EQ(FastY, PlainY);
+    const auto [Before, BeforeX, BeforeY] = Paint(
+        [](double XUs, double YUs, double XD, double YD, std::int16_t MX, std::int16_t MY) {
+          EveryTickAxis(XUs, YUs, XD, YD, MX, MY, true);
+        });
+    EXPECT_EQ(Fast == Before, C.Apart);
   }
 }
 
