@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "platform/input.h"
+#include "plot/AxisLabels.h"
 
 std::int16_t XMargin = 0;
 std::int16_t YMargin = 0;
@@ -304,7 +305,7 @@ void ForEachPixelRun(std::int64_t Lo, std::int64_t Hi, Map At, Fn Visit) {
 //
 // Ticks that fall on one pixel position share one tick line, so only the
 // first of each run of them is drawn, with its label (the labels of the rest
-// would be written over it at the same place). The minor ticks of a tick lie
+// would stand at the same place and run into it). The minor ticks of a tick lie
 // between it and the previous tick; for every tick of a run but the first,
 // both of those are on the run's position, so its minor ticks fall under the
 // run's tick line, which is longer and as wide. Only the first tick of a run
@@ -346,6 +347,16 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   // Everything below is drawn in the drawing colour alone, so the order of
   // the ticks and labels does not change the picture.
 
+  // A label that would share or touch a pixel column (x axis) or row (y axis)
+  // with a label already on its axis is left out; its tick stays. The
+  // crossing point's values come first, then the ticks outwards from it.
+  TAxisLabels XLabels(true), YLabels(false);
+  const std::string XUsText = Real2Str(XUs, 0, 0), YUsText = Real2Str(YUs, 0, 0);
+  SetTextJustify(RightText, BottomText);
+  YLabels.Take(LabelBox(XC - 9, YC - 5, YUsText));
+  SetTextJustify(LeftText, TopText);
+  XLabels.Take(LabelBox(XC + 5, YC + 9, XUsText));
+
   // Ticks along x: labelled every XDelta, value centred below the axis.
   // A spacing that is not positive would never end: no ticks then.
   SetTextJustify(CenterText, TopText);
@@ -353,7 +364,8 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   auto XTick = [&](double X, int XT) {
     Line(XT, YC - 5, XT, YC + 5);
     MoveTo(XT, YC + 9);
-    GlText(Real2Str(X, 0, 0));
+    const std::string Text = Real2Str(X, 0, 0);
+    if (XLabels.Take(LabelBox(XT, YC + 9, Text))) GlText(Text);
   };
   auto XMinor = [&](int XM) { Line(XM, YC - 2, XM, YC + 2); };
   if (XDelta > 0) {
@@ -367,7 +379,8 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   auto YTick = [&](double Y, int YT) {
     Line(XC - 5, YT, XC + 5, YT);
     MoveTo(XC - 9, YT);
-    GlText(Real2Str(Y, 0, 0));
+    const std::string Text = Real2Str(Y, 0, 0);
+    if (YLabels.Take(LabelBox(XC - 9, YT, Text))) GlText(Text);
   };
   auto YMinor = [&](int YM) { Line(XC - 3, YM, XC + 3, YM); };
   if (YDelta > 0) {
@@ -378,10 +391,10 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   // The crossing point's values: y up-left of it, x down-right of it.
   SetTextJustify(RightText, BottomText);
   MoveTo(XC - 9, YC - 5);
-  GlText(Real2Str(YUs, 0, 0));
+  GlText(YUsText);
   SetTextJustify(LeftText, TopText);
   MoveTo(XC + 5, YC + 9);
-  GlText(Real2Str(XUs, 0, 0));
+  GlText(XUsText);
   SetTextJustify(CenterText, CenterText);
 }
 

@@ -88,8 +88,11 @@ void MouseInit(std::int16_t XLo, std::int16_t YLo, std::int16_t XHi, std::int16_
 // ticks between them; the ticks lie at XUs + k * XDelta, YUs + k * YDelta
 // (k = +-1, +-2, ...) inside the window. Non-positive deltas draw no ticks;
 // sub-interval counts below 1 count as 1. Ticks closer than a pixel share
-// their tick line and the first of them writes its label: the cost follows
-// the screen, not the number of ticks.
+// their tick line, and only the first of them may write its label: the cost
+// follows the screen, not the number of ticks. A label that would share or
+// touch a pixel column (x axis) or row (y axis) with a label already written
+// on its axis is left out, its tick kept; the crossing point's values are
+// written first, then the ticks' outwards from it, the positive side first.
 void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t MedNumberX,
           std::int16_t MedNumberY);
 // Axis(XUs, YUs, XDelta, YDelta, 1, 1), then a dot of radius 1 on every

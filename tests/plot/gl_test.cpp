@@ -19,6 +19,7 @@
 #include "platform/graph.h"
 #include "platform/graph_internal.h"
 #include "platform/input.h"
+#include "plot/AxisLabels.h"
 #include "plot/gl.h"
 
 namespace {
@@ -465,6 +466,102 @@ TEST_F(GlTest, AxisTicksAndLabelsWhereTheyBelong) {
   EXPECT_TRUE(Right.Empty());
 }
 
+// One label that the axes of Grid(0, 0, 5, 5) may write, and its pixels when
+// written alone.
+struct AxisLabel {
+  std::string Text;
+  Picture Alone;
+  Box Ink;
+};
+
+// The labels of one axis that a picture shows, found by their pixels: each
+// candidate (the crossing point's "0" and every tick value) is written alone
+// at its anchor, and it counts as shown when the picture has all its pixels.
+std::vector<AxisLabel> ShownLabels(const Picture& P, double X1, double Y1, bool AlongX) {
+  GraphInit(0, 0, X1, Y1, true);
+  const int XC = IX(0), YC = IY(0);
+  struct Anchor {
+    int H, V, X, Y;
+    std::string Text;
+  };
+  std::vector<Anchor> Anchors;
+  if (AlongX) {
+    Anchors.push_back({LeftText, TopText, XC + 5, YC + 9, "0"});
+    for (int v = 5; v <= X1; v += 5) Anchors.push_back({CenterText, TopText, IX(v), YC + 9, std::to_string(v)});
+  } else {
+    Anchors.push_back({RightText, BottomText, XC - 9, YC - 5, "0"});
+    for (int v = 5; v <= Y1; v += 5) Anchors.push_back({RightText, CenterText, XC - 9, IY(v), std::to_string(v)});
+  }
+  GraphDone();
+  std::vector<AxisLabel> Shown;
+  for (const Anchor& A : Anchors) {
+    Picture Alone = LabelAlone(X1, Y1, A.H, A.V, A.X, A.Y, A.Text);
+    if (Covers(P, Alone)) Shown.push_back({A.Text, Alone, LitBox(Alone, 0, 0, 639, 479)});
+  }
+  return Shown;
+}
+
+// The labels of the axes never share or touch a pixel column (x axis) or row
+// (y axis); every tick keeps its tick line, and the labels shown are all the
+// text there is beside the axes.
+TEST_F(GlTest, AxisLabelsKeepAFreeColumnOrRowBetweenThem) {
+  struct Case {
+    double X1, Y1;
+    std::vector<std::string> X, Y;  // the labels expected, when given
+    std::size_t MinX, MinY;         // at least so many labels
+  };
+  const Case Cases[] = {
+      {9, 9, {"0", "5"}, {"0", "5"}, 2, 2},
+      {99, 99, {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"}, {}, 10, 15},
+      {1, 999, {"0"}, {}, 1, 20},
+      {999, 1, {}, {"0"}, 15, 1},
+      {999, 999, {}, {}, 10, 20},
+      {29, 19, {"0", "5", "10", "15", "20", "25"}, {"0", "5", "10", "15"}, 6, 4},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.X1 + 1 << " x " << C.Y1 + 1);
+    GraphInit(0, 0, C.X1, C.Y1, true);
+    const int XC = IX(0), YC = IY(0);
+    std::vector<int> XTicks, YTicks;
+    for (int v = 5; v <= C.X1; v += 5) XTicks.push_back(IX(v));
+    for (int v = 5; v <= C.Y1; v += 5) YTicks.push_back(IY(v));
+    Grid(0, 0, 5, 5);
+    const Picture P = Snapshot();
+    GraphDone();
+    for (bool AlongX : {true, false}) {
+      SCOPED_TRACE(AlongX ? "x axis" : "y axis");
+      const std::vector<AxisLabel> Shown = ShownLabels(P, C.X1, C.Y1, AlongX);
+      std::vector<std::string> Texts;
+      for (const auto& L : Shown) Texts.push_back(L.Text);
+      const std::vector<std::string>& Expected = AlongX ? C.X : C.Y;
+      if (!Expected.empty()) {
+        EXPECT_EQ(Texts, Expected);
+      }
+      EXPECT_GE(Shown.size(), AlongX ? C.MinX : C.MinY);
+      for (std::size_t i = 0; i < Shown.size(); ++i)
+        for (std::size_t j = i + 1; j < Shown.size(); ++j) {
+          const Box &A = Shown[i].Ink, &B = Shown[j].Ink;
+          const bool Apart = AlongX ? A.X1 + 1 < B.X0 || B.X1 + 1 < A.X0 : A.Y1 + 1 < B.Y0 || B.Y1 + 1 < A.Y0;
+          EXPECT_TRUE(Apart) << Shown[i].Text << " and " << Shown[j].Text;
+        }
+      // Beside the axis (below the x axis, left of the y axis) every lit
+      // pixel belongs to a label shown: no label hides under the others.
+      int Stray = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const bool Beside = AlongX ? y >= YC + 6 && x != XC : x <= XC - 6 && y <= YC + 5 && y != YC;
+          if (!Beside || !Lit(P, x, y)) continue;
+          bool Own = false;
+          for (const auto& L : Shown) Own = Own || Lit(L.Alone, x, y);
+          Stray += !Own;
+        }
+      EXPECT_EQ(Stray, 0);
+    }
+    for (int XT : XTicks) EXPECT_TRUE(Lit(P, XT, YC - 5) && Lit(P, XT, YC + 5)) << "x tick at column " << XT;
+    for (int YT : YTicks) EXPECT_TRUE(Lit(P, XC - 5, YT) && Lit(P, XC + 5, YT)) << "y tick at row " << YT;
+  }
+}
+
 TEST_F(GlTest, AxisMinorTicksAndSpacings) {
   // MedNumberX = 4, XDelta = 2: minor ticks every 0.5 on both sides of the
   // labelled ones; YDelta = 3 with MedNumberY 3: every 1 along y.
@@ -594,17 +691,21 @@ TEST_F(GlTest, HugeGridsDraw) {
 }
 
 // Axis drawn the plain way: every tick in turn, with its label and minor
-// ticks, the tick values summed up step by step. With LabelEveryTick every
-// tick writes its label, as the axes did before ticks that share a pixel were
-// drawn once; without it a tick writes its label only where it lands on
-// another pixel than the previous tick of its half axis.
+// ticks, the tick values summed up step by step. Labels:
+// - kEveryLabel: every tick writes its label, as the axes did before ticks
+//   that share a pixel were drawn once and labels were spaced;
+// - kSpacedLabels: a tick on the same pixel as the previous tick of its half
+//   axis writes none, and a label is written only where it keeps a free
+//   column (row) to the labels of its axis, the crossing point's first.
+enum TLabels { kEveryLabel, kSpacedLabels };
+
 double NextTick(double V, double Step) {
   const double N = V + Step;
   return N == V ? NAN : N;
 }
 
 void EveryTickAxis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t MedNumberX,
-                   std::int16_t MedNumberY, bool LabelEveryTick) {
+                   std::int16_t MedNumberY, TLabels Labels) {
   const int XC = IX(XUs), YC = IY(YUs);
   Line(XMargin - ArrowLength, YC, XMax - XMargin + ArrowLength, YC);
   Line(XC, YMargin - ArrowLength, XC, YMax - YMargin + ArrowLength);
@@ -615,15 +716,25 @@ void EveryTickAxis(double XUs, double YUs, double XDelta, double YDelta, std::in
   const PointType YHead[4] = {{XC, TY}, {XC + 3, TY + 10}, {XC - 3, TY + 10}, {XC, TY}};
   FillPoly(4, YHead);
 
+  TAxisLabels XLabels(true), YLabels(false);
+  SetTextJustify(RightText, BottomText);
+  YLabels.Take(LabelBox(XC - 9, YC - 5, Real2Str(YUs, 0, 0)));
+  SetTextJustify(LeftText, TopText);
+  XLabels.Take(LabelBox(XC + 5, YC + 9, Real2Str(XUs, 0, 0)));
+  int Last = INT32_MIN;  // the previous tick's pixel on this half axis
+  auto Label = [&](TAxisLabels& Axis, int Px, int X, int Y, double V) {
+    const std::string Text = Real2Str(V, 0, 0);
+    if (Labels == kEveryLabel || (Px != Last && Axis.Take(LabelBox(X, Y, Text)))) GlText(Text);
+    Last = Px;
+  };
+
   const double SmallStepX = XDelta / MedNumberX;
   SetTextJustify(CenterText, TopText);
-  int Last = INT32_MIN;  // the previous tick's pixel on this half axis
   auto XTick = [&](double X, double Towards) {
     const int XT = IX(X);
     Line(XT, YC - 5, XT, YC + 5);
     MoveTo(XT, YC + 9);
-    if (LabelEveryTick || XT != Last) GlText(Real2Str(X, 0, 0));
-    Last = XT;
+    Label(XLabels, XT, XT, YC + 9, X);
     for (int j = 1; j <= MedNumberX - 1; ++j) {
       const int XM = IX(X + Towards * j * SmallStepX);
       Line(XM, YC - 2, XM, YC + 2);
@@ -640,8 +751,7 @@ void EveryTickAxis(double XUs, double YUs, double XDelta, double YDelta, std::in
     const int YT = IY(Y);
     Line(XC - 5, YT, XC + 5, YT);
     MoveTo(XC - 9, YT);
-    if (LabelEveryTick || YT != Last) GlText(Real2Str(Y, 0, 0));
-    Last = YT;
+    Label(YLabels, YT, XC - 9, YT, Y);
     for (int j = 1; j <= MedNumberY - 1; ++j) {
       const int YM = IY(Y + Towards * j * SmallStepY);
       Line(XC - 3, YM, XC + 3, YM);
@@ -660,9 +770,10 @@ void EveryTickAxis(double XUs, double YUs, double XDelta, double YDelta, std::in
   SetTextJustify(CenterText, CenterText);
 }
 
-// The axes look exactly as when every tick is drawn in turn, with one label
-// per tick pixel; where the ticks lie at least a pixel apart, exactly as when
-// every tick writes its label. Grids from small to long, crossing points
+// The axes look exactly as when every tick is drawn in turn with spaced
+// labels; where the ticks lie at least a pixel apart and no two labels run
+// together, exactly as when every tick writes its label (the 10 x 10 grid of
+// the worked example among them). Grids from small to long, crossing points
 // inside and outside, minor ticks, thick lines, and arrow heads whose fill
 // colour differs from the lines, so that the drawing order would show.
 TEST_F(GlTest, AxisDrawsAsEveryTickInTurn) {
@@ -672,25 +783,27 @@ TEST_F(GlTest, AxisDrawsAsEveryTickInTurn) {
     double XUs, YUs, XDelta, YDelta;
     int MedX, MedY;
     bool Thick;
-    bool Apart;  // every two ticks of a half axis fall on different pixels
+    bool Unchanged;  // ticks and labels apart: every tick writes its label
   };
   const Case Cases[] = {
       {0, 0, 9, 9, true, 0, 0, 5, 5, 1, 1, false, true},
       {0, 0, 1, 1, true, 0, 0, 5, 5, 1, 1, false, true},
       {0, 0, 29, 19, true, 0, 0, 5, 5, 1, 1, false, true},
-      {0, 0, 99, 99, true, 0, 0, 5, 5, 1, 1, false, true},
-      {0, 0, 999, 999, true, 0, 0, 5, 5, 1, 1, false, true},
-      {0, 0, 1, 999, true, 0, 0, 5, 5, 1, 1, false, true},
+      {0, 0, 11, 7, true, 0, 0, 5, 5, 1, 1, false, true},
+      {0, 0, 99, 99, true, 0, 0, 5, 5, 1, 1, false, false},
+      {0, 0, 999, 999, true, 0, 0, 5, 5, 1, 1, false, false},
+      {0, 0, 1, 999, true, 0, 0, 5, 5, 1, 1, false, false},
       {0, 0, 99999, 1, true, 0, 0, 5, 5, 1, 1, true, false},
       {0, 0, 1, 999999, true, 0, 0, 5, 5, 1, 1, false, false},
       {0, 0, 2999, 1, true, 0, 0, 5, 5, 1, 1, false, false},
       {-4, -6, 9, 9, true, 0, 0, 2, 3, 4, 3, false, true},
       {-4, -6, 9, 9, true, 0, 0, 2, 3, 4, 3, true, true},
-      {-40, -60, 90, 90, false, 3, -7, 2, 1.5, 4, 3, false, true},
+      {-40, -60, 90, 90, false, 3, -7, 2, 1.5, 4, 3, false, false},
+      {-40, -60, 90, 90, false, 3, -7, 10, 15, 4, 3, false, true},
       {-400, -600, 900, 900, true, 0, 0, 2, 2.5, 8, 5, false, false},
       {0, 0, 9, 9, true, -2, 4, 5, 5, 1, 1, false, true},
-      {0, 0, 9, 9, true, 2, 8, 0.25, 0.5, 2, 2, false, true},
-      {0, 0, 9, 9, true, 11, -1, 0.25, 0.5, 2, 2, false, true},
+      {0, 0, 9, 9, true, 2, 8, 0.25, 0.5, 2, 2, false, false},
+      {0, 0, 9, 9, true, 11, -1, 2, 1, 2, 2, false, true},
       {-3.5, -2.5, 7.5, 1200, false, 0.5, 0.5, 0.75, 1.25, 3, 7, true, false},
       {-1000, -5, 1000, 5, false, 0, 0, 0.5, 0.125, 1000, 2, false, false},
   };
@@ -709,18 +822,19 @@ TEST_F(GlTest, AxisDrawsAsEveryTickInTurn) {
       GraphDone();
       return std::tuple{P, PenX, PenY};
     };
+    auto Plainly = [](TLabels L) {
+      return [L](double XUs, double YUs, double XD, double YD, std::int16_t MX, std::int16_t MY) {
+        EveryTickAxis(XUs, YUs, XD, YD, MX, MY, L);
+      };
+    };
     const auto [Fast, FastX, FastY] = Paint(Axis);
-    const auto [Plain, PlainX, PlainY] = Paint([](double XUs, double YUs, double XD, double YD, std::int16_t MX,
-                                                  std::int16_t MY) { EveryTickAxis(XUs, YUs, XD, YD, MX, MY, false); });
+    const auto [Plain, PlainX, PlainY] = Paint(Plainly(kSpacedLabels));
     EXPECT_GT(CountLit(Plain), 50);
     EXPECT_TRUE(Fast == Plain);
     EXPECT_EQ(FastX, PlainX);
     EXPECT_EQ(FastY, PlainY);
-    const auto [Before, BeforeX, BeforeY] = Paint(
-        [](double XUs, double YUs, double XD, double YD, std::int16_t MX, std::int16_t MY) {
-          EveryTickAxis(XUs, YUs, XD, YD, MX, MY, true);
-        });
-    EXPECT_EQ(Fast == Before, C.Apart);
+    const auto [Before, BeforeX, BeforeY] = Paint(Plainly(kEveryLabel));
+    EXPECT_EQ(Fast == Before, C.Unchanged);
   }
 }
 

@@ -1,0 +1,38 @@
+// The spacing of axis labels (module gl): a label is written only where it
+// keeps at least one free pixel column (labels of the x axis) or row (labels
+// of the y axis) to every label already written along its axis, so that no
+// two labels run together into one number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A box of pixels, both corners included.
+struct TLabelBox {
+  std::int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+
+// The pixels that GlText(Text) with the pen at (X, Y) fills, as a box: the
+// library's text box (TextWidth by TextHeight, which holds the glyphs with
+// their side bearings) placed by the current justification, moved away by the
+// text gap as GlText moves it, and rounded to pixels as the glyphs are
+// (halves up). Labels are written horizontally.
+TLabelBox LabelBox(int X, int Y, const std::string& Text);
+
+// The labels written along one axis.
+class TAxisLabels {
+ public:
+  // AlongX: labels of the x axis, which stand side by side and must keep a
+  // free column between them; otherwise labels of the y axis, which stand one
+  // above the other and must keep a free row.
+  explicit TAxisLabels(bool AlongX) : AlongX_(AlongX) {}
+  // True when Box keeps a free column (row) to every label taken so far; the
+  // box is then taken. False, and nothing taken, when it would share or touch
+  // one of their columns (rows).
+  bool Take(const TLabelBox& Box);
+
+ private:
+  bool AlongX_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> Taken_;  // columns (rows) of each label taken
+};
