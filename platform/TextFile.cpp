@@ -44,8 +44,11 @@ int TText::Rewrite(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return IoErrorCode(errno);
   fd_ = fd;
+  name_ = path;
   owns_fd_ = true;
   pending_ = 0;
+  written_ = 0;
+  committed_ = -1;
   buf_.clear();
   Register();
   return 0;
@@ -54,8 +57,10 @@ int TText::Rewrite(const std::string& path) {
 void TText::AssignStdout() {
   if (fd_ >= 0) Close();
   fd_ = STDOUT_FILENO;
+  name_ = "standard output";
   owns_fd_ = false;
   pending_ = 0;
+  committed_ = -1;
   buf_.clear();
   Register();
 }
@@ -68,18 +73,34 @@ bool TText::FlushBuffer(int& err) {
       if (errno == EINTR) continue;
       err = errno;
       buf_.clear();
+      CutBackToCommit();
       return false;
     }
     done += static_cast<std::size_t>(n);
+    written_ += n;
   }
   buf_.clear();
   return true;
 }
 
+// A failed write may have left part of a unit in the file (a write that took
+// only some of its bytes before the device filled up). Cutting back to the
+// commit point removes it; the file position follows, so that later writes
+// (TryWrite goes on after an error) leave no gap.
+void TText::CutBackToCommit() {
+  if (committed_ < 0 || !owns_fd_ || written_ == committed_) return;
+  if (::ftruncate(fd_, committed_) == 0 && ::lseek(fd_, committed_, SEEK_SET) == committed_) written_ = committed_;
+}
+
+void TText::Commit() {
+  Flush();
+  committed_ = written_;
+}
+
 void TText::Fail(int err) {
   int code = IoErrorCode(err);
   if (code == rt::kReadError || code == rt::kFileNotFound) code = rt::kWriteError;
-  RunError(code);
+  RunError(code, name_ + ": " + std::strerror(err));
 }
 
 void TText::Write(std::string_view bytes) {

@@ -40,6 +40,13 @@ class TText {
 
   // Writes out the buffer; an error stops the program (101 ...).
   void Flush();
+  // Marks the end of a complete unit of output (a report): flushes, then
+  // remembers the file's length as its commit point. When any later write of
+  // the file fails (full device, file-size limit), the file is cut back to the
+  // last commit point before the error is reported, so it ends with a complete
+  // unit and never with part of one. Without a commit point (and on standard
+  // output, which cannot be cut) a failed write leaves what reached the file.
+  void Commit();
   // Flushes and closes; an error stops the program. Closing a closed file does nothing.
   void Close();
 
@@ -48,10 +55,14 @@ class TText {
 
  private:
   bool FlushBuffer(int& err);
+  void CutBackToCommit();
   void Fail(int err);
   int fd_ = -1;
+  std::string name_;  // for messages: the path, or "standard output"
   bool owns_fd_ = false;
   int pending_ = 0;
+  long long written_ = 0;     // bytes written to the file since Rewrite
+  long long committed_ = -1;  // the length at the last commit point; -1 for none
   std::string buf_;
   TText* prev_ = nullptr;
   TText* next_ = nullptr;

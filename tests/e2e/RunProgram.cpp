@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,11 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
     for (const auto& name : Options.UnsetEnv) ::unsetenv(name.c_str());
     for (const auto& kv : Options.SetEnv) ::putenv(const_cast<char*>(kv.c_str()));
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (Options.FileSizeLimit >= 0) {
+      const rlimit lim{static_cast<rlim_t>(Options.FileSizeLimit), static_cast<rlim_t>(Options.FileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
+    }
     char* argv[] = {const_cast<char*>(Exe.c_str()), nullptr};
     ::execve(Exe.c_str(), argv, environ);
     ::_exit(127);

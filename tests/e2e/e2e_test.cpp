@@ -2,8 +2,13 @@
 // SDL's dummy video driver, the keys on standard input, the files in a fresh
 // working directory.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <functional>
@@ -267,6 +272,100 @@ TEST(Probebatch, CtrlCWhileWaitingKeepsTheCompletedReports) {
   ASSERT_FALSE(r.TimedOut);
   EXPECT_EQ(r.Status, 255) << r.Err;
   EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), first);
+}
+
+// ---------------------------------------------------------------------------
+// probebatch when b2d_out.dat cannot grow (a full device, the file-size
+// limit): status 101 with its message, and the file holds the complete
+// reports written before, byte for byte, and nothing of the one that failed.
+
+class ProbebatchOutOfSpace : public testing::Test {
+ protected:
+  static constexpr int kRecords = 300;
+  // Varied grids and functions, a few hundred bytes of report each: 300 of
+  // them need about twice the 64 KiB of the small device.
+  static std::string Input() {
+    std::string s;
+    for (int i = 0; i < kRecords; ++i) {
+      s += std::to_string(4 + i % 13) + " " + std::to_string(4 + (i * 7) % 11) + " " + std::to_string(i % 7 - 3) +
+           " " + std::to_string((i * 3) % 5 - 2) + " " + std::to_string(i % 9 - 2) + "\r\n";
+    }
+    return s;
+  }
+  // The output of a run with room enough, once for the suite.
+  static void SetUpTestSuite() {
+    const std::string dir = MakeTempDir("roomy");
+    WriteFileBytes(dir + "/b2d.dat", Input());
+    TRunResult r = RunProgram(kBatch, Headless(dir, Keys(kRecords)));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    Full = ReadFileBytes(dir + "/b2d_out.dat");
+    ASSERT_EQ(ParseReports(Full).size(), static_cast<std::size_t>(kRecords));
+  }
+  static void CheckCutRun(const TRunResult& r, const std::string& out) {
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, 101) << r.Err;
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex("Runtime error 101: disk write error"))) << r.Err;
+    ASSERT_GT(out.size(), 0u);
+    ASSERT_LT(out.size(), Full.size());
+    EXPECT_TRUE(out == Full.substr(0, out.size())) << "the kept reports differ from a full run's";
+    const auto ends = ReportEnds(Full);
+    EXPECT_NE(std::find(ends.begin(), ends.end(), out.size()), ends.end())
+        << "b2d_out.dat ends inside a report, at byte " << out.size();
+  }
+  static std::string Full;
+};
+std::string ProbebatchOutOfSpace::Full;
+
+// A small tmpfs mounted on a directory for the life of the object.
+class TSmallTmpfs {
+ public:
+  explicit TSmallTmpfs(const std::string& dir) : dir_(dir) {
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") == 0) mounted_ = true;
+    else error_ = std::strerror(errno);
+  }
+  ~TSmallTmpfs() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  TSmallTmpfs(const TSmallTmpfs&) = delete;
+  TSmallTmpfs& operator=(const TSmallTmpfs&) = delete;
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::string dir_, error_;
+  bool mounted_ = false;
+};
+
+TEST_F(ProbebatchOutOfSpace, OnAFullDeviceTheCompleteReportsStay) {
+  const std::string dir = MakeTempDir("tmpfs");
+  TSmallTmpfs fs(dir);
+  if (!fs.Mounted()) {
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs on " << dir << " (" << fs.Error()
+                 << "); this check needs root or CAP_SYS_ADMIN";
+  }
+  WriteFileBytes(dir + "/b2d.dat", Input());
+  TRunResult r = RunProgram(kBatch, Headless(dir, Keys(kRecords)));
+  CheckCutRun(r, ReadFileBytes(dir + "/b2d_out.dat"));
+}
+
+TEST_F(ProbebatchOutOfSpace, UnderAFileSizeLimitTheCompleteReportsStay) {
+  // ulimit -f: the program is not killed by SIGXFSZ but meets a write error.
+  for (long long limit : {0LL, 40000LL}) {
+    SCOPED_TRACE(limit);
+    const std::string dir = MakeTempDir("ulimit");
+    WriteFileBytes(dir + "/b2d.dat", Input());
+    TRunOptions o = Headless(dir, Keys(kRecords));
+    o.FileSizeLimit = limit;
+    TRunResult r = RunProgram(kBatch, o);
+    const std::string out = ReadFileBytes(dir + "/b2d_out.dat");
+    if (limit == 0) {
+      ASSERT_FALSE(r.TimedOut);
+      EXPECT_EQ(r.Status, 101) << r.Err;
+      EXPECT_EQ(out, "");
+    } else {
+      CheckCutRun(r, out);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -69,6 +71,78 @@ TEST(TTextDeathTest, FullDeviceIsAWriteError) {
         std::_Exit(0);
       },
       testing::ExitedWithCode(101), "Runtime error 101");
+}
+
+// A file-size limit makes a write fail part-way, as a full device does: the
+// file must end at the last commit point, never inside a unit.
+struct TCutCase {
+  const char* name;
+  long limit;                     // RLIMIT_FSIZE in bytes
+  std::vector<std::string> units; // each written, then committed
+  bool commit;                    // false: no commit point at all
+  std::string kept;               // the file afterwards
+};
+
+// In a death test's child: ignore SIGXFSZ (so that the write fails with
+// EFBIG) and limit the size of the files written.
+void LimitFileSize(long bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit lim{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) std::_Exit(9);
+}
+
+void WriteUnits(const std::string& path, const TCutCase& c) {
+  LimitFileSize(c.limit);
+  TText f;
+  if (f.Rewrite(path) != 0) std::_Exit(9);
+  if (c.commit) f.Commit();
+  for (const auto& u : c.units) {
+    f.Write(u);
+    if (c.commit) f.Commit();
+  }
+  f.Close();
+  std::_Exit(0);
+}
+
+void WriteOnAfterACutBack(const std::string& path) {
+  LimitFileSize(120);
+  TText f;
+  if (f.Rewrite(path) != 0) std::_Exit(9);
+  f.TryWrite("kept|");
+  f.Commit();
+  f.TryWrite(std::string(200, 'x'));
+  if (f.IOResult() != rt::kWriteError) std::_Exit(8);
+  f.TryWrite("ok");
+  if (f.IOResult() != 0) std::_Exit(7);
+  f.Close();
+  std::_Exit(0);
+}
+
+TEST(TTextDeathTest, AFailedWriteCutsTheFileBackToTheLastCommitPoint) {
+  // The limit also holds for the death test's capture of standard error,
+  // so it stays above the length of the message.
+  const std::string a(100, 'a'), b(100, 'b'), c(100, 'c'), big(5000, 'B');
+  const TCutCase cases[] = {
+      {"the third unit does not fit", 250, {a, b, c}, true, a + b},
+      {"the first unit does not fit", 150, {a + b}, true, ""},
+      {"a unit larger than the buffer", 4200, {a, big, b}, true, a},
+      {"the limit falls exactly at a commit point", 200, {a, b, c}, true, a + b},
+      {"without a commit point what was written stays", 250, {a, b, c}, false, a + b + c.substr(0, 50)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string path = TempPath("cut");
+    EXPECT_EXIT(WriteUnits(path, k), testing::ExitedWithCode(101), "Runtime error 101");
+    EXPECT_EQ(ReadAll(path), k.kept);
+  }
+}
+
+TEST(TTextDeathTest, WritingGoesOnAtTheCommitPointAfterACutBack) {
+  // TryWrite reports the error and goes on: the next bytes follow the last
+  // complete unit, with no gap and no stale bytes between.
+  const std::string path = TempPath("cut-go-on");
+  EXPECT_EXIT(WriteOnAfterACutBack(path), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadAll(path), "kept|ok");
 }
 
 TEST(TText, TryWriteKeepsThePendingError) {
