@@ -215,9 +215,14 @@ class FileSource : public TByteSource {
   int err_ = 0;
 };
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-// A token ends at a blank or a control character.
-bool EndsToken(int c) { return c < 0 || c <= ' ' || c == 0x7f; }
+// The two sides of a number agree: every byte from 0x00 to 0x20 separates
+// numbers, skipped before one and ending one, except the end-of-file marker,
+// which ends a number like the end of the data but is never skipped (the
+// caller sees it and stops there). DEL (0x7F) and bytes above it are no
+// separators: inside a token they make it an invalid number, so the error
+// names the field the odd byte stands in.
+bool IsSpace(int c) { return c >= 0 && c <= ' ' && c != kEofMarker; }
+bool EndsToken(int c) { return c < 0 || c <= ' '; }
 }  // namespace
 
 int TTextIn::OpenFile(const std::string& path, std::unique_ptr<TTextIn>& out) {

@@ -83,10 +83,15 @@ class TByteSource {
   virtual int Error() const { return 0; }
 };
 
-// A reader of integers as text tokens: white space (blank, tab, CR, LF, FF,
-// VT) before a number is skipped; a number is an optional sign and decimal
-// digits and ends at the next blank or control character; at the end of the
-// data a missing number reads as 0.
+// The end-of-file marker of text files.
+inline constexpr int kEofMarker = 0x1A;
+
+// A reader of integers as text tokens. White space is every byte from 0x00 to
+// 0x20 except the end-of-file marker 0x1A: it is skipped before a number and
+// ends one. A number is an optional sign and decimal digits and ends at white
+// space, at the marker or at the end of the data; any other byte in it (DEL
+// 0x7F, a letter, a byte above 0x7F) makes it invalid. At the end of the data
+// a missing number reads as 0; the marker itself is left for the caller.
 class TTextIn {
  public:
   explicit TTextIn(TByteSource& src) : src_(&src) {}
@@ -101,7 +106,8 @@ class TTextIn {
   // Reads one integer. Returns 0 (v set; v = 0 at the end of the data),
   // 106 for a token that is not a 32-bit integer (v = 0), or 100 for a read error.
   [[nodiscard]] int ReadLong(std::int32_t& v);
-  // Skips white space and returns the next byte without consuming it, -1 at the end.
+  // Skips white space and returns the next byte without consuming it, -1 at
+  // the end (the marker 0x1A is returned, not skipped).
   int PeekNonSpace();
   // Discards the rest of the current line, its line end included.
   void SkipLine();

@@ -178,6 +178,22 @@ TEST(Probebatch, OtherKeysDoNotEndARecord) {
   EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), Fixture("batch/example10/expected_b2d_out.dat"));
 }
 
+TEST(Probebatch, ControlBytesSeparateNumbers) {
+  // Any byte up to 0x20 but the end-of-file marker stands between numbers
+  // like a blank: BEL right after K1, NUL, ESC and DEL's neighbour 0x1F.
+  const std::string expected = Fixture("batch/example10/expected_b2d_out.dat");
+  const std::string inputs[] = {"10\x07" "10 2 3 12\r\n", std::string("\0" "10\x1b" "10\x1f" "2\0" "3 12", 13)};
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(testing::PrintToString(input));
+    const std::string dir = MakeTempDir("control-bytes");
+    WriteFileBytes(dir + "/b2d.dat", input);
+    TRunResult r = RunProgram(kBatch, Headless(dir, Keys(1)));
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), expected);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // probebatch on bad input: the status, a message naming the cause, and every
 // report completed before the failure kept.
@@ -224,6 +240,8 @@ std::vector<TBadCase> BadCases() {
       {"number beyond the 32-bit range", input(kGood + "5 5 1 1 4294967296\r\n"), "qqqq", 106,
        "record 2: C ", "batch/example10/expected_b2d_out.dat"},
       {"comma after a number", input("5, 5 1 1 1\r\n"), "qq", 106, "record 1: K1 ", ""},
+      {"DEL right after the first number", input(kGood + "10\x7f" "10 2 3 12\r\n"), "qqqq", 106,
+       "Runtime error 106: .*record 2: K1 ", "batch/example10/expected_b2d_out.dat"},
       {"grid without points", input(kGood + "0 5 1 1 1\r\n" + kGood), "qqqq", 201,
        "Runtime error 201: .*record 2: grid 0 x 5 has no points", "batch/example10/expected_b2d_out.dat"},
       {"negative grid size", input("7 -2 1 1 1\r\n"), "qq", 201, "record 1: grid 7 x -2", ""},

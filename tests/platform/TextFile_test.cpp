@@ -155,7 +155,7 @@ TEST(TText, TryWriteKeepsThePendingError) {
 
 TEST(TTextIn, ReadsIntegerTokens) {
   struct Case {
-    const char* text;
+    std::string text;
     std::vector<std::pair<int, std::int32_t>> reads;  // (status, value)
   } cases[] = {
       {"  12\t-3\r\n+4", {{0, 12}, {0, -3}, {0, 4}, {0, 0}}},
@@ -166,9 +166,17 @@ TEST(TTextIn, ReadsIntegerTokens) {
       {"-", {{106, 0}}},
       {"", {{0, 0}, {0, 0}}},
       {"12abc", {{106, 0}}},
+      // Every byte 0x00 .. 0x20 but the marker is white space on both sides
+      // of a number; DEL and bytes above 0x7F are part of a token.
+      {std::string("\0" "1\0" "2", 4), {{0, 1}, {0, 2}, {0, 0}}},
+      {"\x07" "3\x1b" "4\x1f", {{0, 3}, {0, 4}, {0, 0}}},
+      {"5\x7f 6", {{106, 0}, {0, 6}}},
+      {"\x7f" "5 6", {{106, 0}, {0, 6}}},
+      {"7\x80", {{106, 0}}},
+      {"8\x1a" "9", {{0, 8}, {106, 0}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(testing::PrintToString(c.text));
     StringSource src(c.text);
     TTextIn in(src);
     for (auto [status, value] : c.reads) {
