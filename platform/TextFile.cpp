@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Cp866.h"
 #include "platform/RunError.h"
 
 namespace {
@@ -46,6 +47,7 @@ int TText::Rewrite(const std::string& path) {
   fd_ = fd;
   name_ = path;
   owns_fd_ = true;
+  to_utf8_ = false;
   pending_ = 0;
   written_ = 0;
   committed_ = -1;
@@ -59,6 +61,7 @@ void TText::AssignStdout() {
   fd_ = STDOUT_FILENO;
   name_ = "standard output";
   owns_fd_ = false;
+  to_utf8_ = TerminalShowsUtf8(STDOUT_FILENO);
   pending_ = 0;
   committed_ = -1;
   buf_.clear();
@@ -66,6 +69,7 @@ void TText::AssignStdout() {
 }
 
 bool TText::FlushBuffer(int& err) {
+  if (to_utf8_ && !buf_.empty()) buf_ = Cp866ToUtf8(buf_);
   std::size_t done = 0;
   while (done < buf_.size()) {
     ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);

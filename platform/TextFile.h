@@ -21,7 +21,11 @@ class TText {
   // Creates or truncates <path> for writing. Returns 0, or the run-time I/O
   // error code of the failure (2, 3, 5, ...); the file is then not open.
   [[nodiscard]] int Rewrite(const std::string& path);
-  // Makes this object write to standard output (Close flushes, never closes fd 1).
+  // Makes this object write to standard output (Close flushes, never closes
+  // fd 1). The console is a display for a person: when standard output is a
+  // terminal whose locale uses UTF-8, the code page 866 text is written
+  // converted to UTF-8 (Cp866ToUtf8); to a pipe or a file, or in any other
+  // locale, the bytes go out exactly as written.
   void AssignStdout();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -60,6 +64,7 @@ class TText {
   int fd_ = -1;
   std::string name_;  // for messages: the path, or "standard output"
   bool owns_fd_ = false;
+  bool to_utf8_ = false;  // a UTF-8 terminal: code page 866 converted when written
   int pending_ = 0;
   long long written_ = 0;     // bytes written to the file since Rewrite
   long long committed_ = -1;  // the length at the last commit point; -1 for none

@@ -390,10 +390,12 @@ TEST_F(ProbebatchOutOfSpace, UnderAFileSizeLimitTheCompleteReportsStay) {
 // probeview: the dialogue and the answers on standard input, the reports on
 // standard output.
 
+// The worked example answered as 2x + 3y <= 12 would be, with every answer
+// key and some keys that must be ignored.
+const std::string kExampleAnswers = "0 1 N 2q Y y x 1 0 n 1 N 1 n";
+
 TEST(Probeview, ScriptedDialoguesGiveTheExactReports) {
-  // The worked example answered as 2x + 3y <= 12 would be, with every answer
-  // key and some keys that must be ignored.
-  const std::string example_answers = "0 1 N 2q Y y x 1 0 n 1 N 1 n";
+  const std::string example_answers = kExampleAnswers;
   struct Case {
     const char* name;
     std::string input;
@@ -413,6 +415,44 @@ TEST(Probeview, ScriptedDialoguesGiveTheExactReports) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, c.out);
     EXPECT_EQ(r.Err, "");
+  }
+}
+
+TEST(Probeview, OnAUtf8TerminalTheReportIsReadable) {
+  // The console is a display for a person: on a terminal whose locale uses
+  // UTF-8 the code page 866 report appears converted; on a terminal in
+  // another locale, and on a pipe whatever the locale, the bytes are the
+  // report's own.
+  const std::string cp866 = Fixture("batch/example10/expected_b2d_out.dat");
+  std::string rule;
+  for (int i = 0; i < 25; ++i) rule += "─";
+  // The table lines are plain ASCII: the same bytes in both forms.
+  std::size_t table = 0;
+  for (int line = 0; line < 6; ++line) table = cp866.find("\r\n", table) + 2;
+  const std::string utf8 = "Функция: 2x +3y ≤ 12\r\n"
+                           "Число вопросов: 14\r\n"
+                           "Из них `точных': 12\r\n" +
+                           rule + "\r\n      x      y     f(x,y)\r\n" + rule + "\r\n" + cp866.substr(table);
+  struct Case {
+    const char* name;
+    bool terminal;
+    std::string lang;
+    std::string report;
+  } cases[] = {
+      {"terminal, LANG=C.UTF-8", true, "LANG=C.UTF-8", utf8},
+      {"terminal, LANG=C", true, "LANG=C", cp866},
+      {"pipe, LANG=C.UTF-8", false, "LANG=C.UTF-8", cp866},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRunOptions o = Headless(MakeTempDir("view-utf8"), "10 10\n" + kExampleAnswers + " qq\n0 0\n");
+    o.OutputToTerminal = c.terminal;
+    o.SetEnv.push_back(c.lang);
+    o.UnsetEnv.insert(o.UnsetEnv.end(), {"LC_ALL", "LC_CTYPE"});
+    TRunResult r = RunProgram(kView, o);
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, kPrompt + c.report + kPrompt);
   }
 }
 
