@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/Cp866.h"
 #include "platform/RunError.h"
 
 namespace {
@@ -44,8 +45,12 @@ int TText::Rewrite(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return IoErrorCode(errno);
   fd_ = fd;
+  name_ = path;
   owns_fd_ = true;
+  to_utf8_ = false;
   pending_ = 0;
+  written_ = 0;
+  committed_ = -1;
   buf_.clear();
   Register();
   return 0;
@@ -54,13 +59,17 @@ int TText::Rewrite(const std::string& path) {
 void TText::AssignStdout() {
   if (fd_ >= 0) Close();
   fd_ = STDOUT_FILENO;
+  name_ = "standard output";
   owns_fd_ = false;
+  to_utf8_ = TerminalShowsUtf8(STDOUT_FILENO);
   pending_ = 0;
+  committed_ = -1;
   buf_.clear();
   Register();
 }
 
 bool TText::FlushBuffer(int& err) {
+  if (to_utf8_ && !buf_.empty()) buf_ = Cp866ToUtf8(buf_);
   std::size_t done = 0;
   while (done < buf_.size()) {
     ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
@@ -68,18 +77,34 @@ bool TText::FlushBuffer(int& err) {
       if (errno == EINTR) continue;
       err = errno;
       buf_.clear();
+      CutBackToCommit();
       return false;
     }
     done += static_cast<std::size_t>(n);
+    written_ += n;
   }
   buf_.clear();
   return true;
 }
 
+// A failed write may have left part of a unit in the file (a write that took
+// only some of its bytes before the device filled up). Cutting back to the
+// commit point removes it; the file position follows, so that later writes
+// (TryWrite goes on after an error) leave no gap.
+void TText::CutBackToCommit() {
+  if (committed_ < 0 || !owns_fd_ || written_ == committed_) return;
+  if (::ftruncate(fd_, committed_) == 0 && ::lseek(fd_, committed_, SEEK_SET) == committed_) written_ = committed_;
+}
+
+void TText::Commit() {
+  Flush();
+  committed_ = written_;
+}
+
 void TText::Fail(int err) {
   int code = IoErrorCode(err);
   if (code == rt::kReadError || code == rt::kFileNotFound) code = rt::kWriteError;
-  RunError(code);
+  RunError(code, name_ + ": " + std::strerror(err));
 }
 
 void TText::Write(std::string_view bytes) {
@@ -194,9 +219,14 @@ class FileSource : public TByteSource {
   int err_ = 0;
 };
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-// A token ends at a blank or a control character.
-bool EndsToken(int c) { return c < 0 || c <= ' ' || c == 0x7f; }
+// The two sides of a number agree: every byte from 0x00 to 0x20 separates
+// numbers, skipped before one and ending one, except the end-of-file marker,
+// which ends a number like the end of the data but is never skipped (the
+// caller sees it and stops there). DEL (0x7F) and bytes above it are no
+// separators: inside a token they make it an invalid number, so the error
+// names the field the odd byte stands in.
+bool IsSpace(int c) { return c >= 0 && c <= ' ' && c != kEofMarker; }
+bool EndsToken(int c) { return c < 0 || c <= ' '; }
 }  // namespace
 
 int TTextIn::OpenFile(const std::string& path, std::unique_ptr<TTextIn>& out) {

@@ -21,7 +21,11 @@ class TText {
   // Creates or truncates <path> for writing. Returns 0, or the run-time I/O
   // error code of the failure (2, 3, 5, ...); the file is then not open.
   [[nodiscard]] int Rewrite(const std::string& path);
-  // Makes this object write to standard output (Close flushes, never closes fd 1).
+  // Makes this object write to standard output (Close flushes, never closes
+  // fd 1). The console is a display for a person: when standard output is a
+  // terminal whose locale uses UTF-8, the code page 866 text is written
+  // converted to UTF-8 (Cp866ToUtf8); to a pipe or a file, or in any other
+  // locale, the bytes go out exactly as written.
   void AssignStdout();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -40,6 +44,13 @@ class TText {
 
   // Writes out the buffer; an error stops the program (101 ...).
   void Flush();
+  // Marks the end of a complete unit of output (a report): flushes, then
+  // remembers the file's length as its commit point. When any later write of
+  // the file fails (full device, file-size limit), the file is cut back to the
+  // last commit point before the error is reported, so it ends with a complete
+  // unit and never with part of one. Without a commit point (and on standard
+  // output, which cannot be cut) a failed write leaves what reached the file.
+  void Commit();
   // Flushes and closes; an error stops the program. Closing a closed file does nothing.
   void Close();
 
@@ -48,10 +59,15 @@ class TText {
 
  private:
   bool FlushBuffer(int& err);
+  void CutBackToCommit();
   void Fail(int err);
   int fd_ = -1;
+  std::string name_;  // for messages: the path, or "standard output"
   bool owns_fd_ = false;
+  bool to_utf8_ = false;  // a UTF-8 terminal: code page 866 converted when written
   int pending_ = 0;
+  long long written_ = 0;     // bytes written to the file since Rewrite
+  long long committed_ = -1;  // the length at the last commit point; -1 for none
   std::string buf_;
   TText* prev_ = nullptr;
   TText* next_ = nullptr;
@@ -72,10 +88,15 @@ class TByteSource {
   virtual int Error() const { return 0; }
 };
 
-// A reader of integers as text tokens: white space (blank, tab, CR, LF, FF,
-// VT) before a number is skipped; a number is an optional sign and decimal
-// digits and ends at the next blank or control character; at the end of the
-// data a missing number reads as 0.
+// The end-of-file marker of text files.
+inline constexpr int kEofMarker = 0x1A;
+
+// A reader of integers as text tokens. White space is every byte from 0x00 to
+// 0x20 except the end-of-file marker 0x1A: it is skipped before a number and
+// ends one. A number is an optional sign and decimal digits and ends at white
+// space, at the marker or at the end of the data; any other byte in it (DEL
+// 0x7F, a letter, a byte above 0x7F) makes it invalid. At the end of the data
+// a missing number reads as 0; the marker itself is left for the caller.
 class TTextIn {
  public:
   explicit TTextIn(TByteSource& src) : src_(&src) {}
@@ -90,7 +111,8 @@ class TTextIn {
   // Reads one integer. Returns 0 (v set; v = 0 at the end of the data),
   // 106 for a token that is not a 32-bit integer (v = 0), or 100 for a read error.
   [[nodiscard]] int ReadLong(std::int32_t& v);
-  // Skips white space and returns the next byte without consuming it, -1 at the end.
+  // Skips white space and returns the next byte without consuming it, -1 at
+  // the end (the marker 0x1A is returned, not skipped).
   int PeekNonSpace();
   // Discards the rest of the current line, its line end included.
   void SkipLine();

@@ -1,5 +1,6 @@
 // The records of "b2d.dat": five integers K1, K2, A, B, C per record, any
-// white space before each number, records one after another with no header.
+// white space (every byte 0x00 .. 0x20 but the end-of-file marker 0x1A)
+// before each number, records one after another with no header.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,3 @@ class TRecordReader {
   std::string Name_;
   int RecordNo_ = 0;
 };
-
-// The end-of-file marker of text files.
-inline constexpr int kEofMarker = 0x1A;

@@ -15,9 +15,14 @@ namespace {
 // The algorithm object of the program, initialised anew for every task.
 TGraphAlg Alg;
 
-// A reader that went away is a write error (101) of the file, reported like
-// any other, not a silent death by SIGPIPE.
-void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+// A reader that went away, or a file grown to the file-size limit (ulimit -f),
+// is a write error (101) of the file, reported like any other, not a silent
+// death by SIGPIPE or SIGXFSZ: with the signals ignored the write fails with
+// EPIPE or EFBIG.
+void IgnoreWriteSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 // One task: a fresh result object and Alg initialised for it; the oracle
 // belongs to the caller. Alg lets go of the function in Done, before the
@@ -31,7 +36,7 @@ void RunTask(std::int32_t K1, std::int32_t K2, TOracle& Oracle, PText History) {
 }  // namespace
 
 int RunProbebatch() {
-  IgnoreBrokenPipes();
+  IgnoreWriteSignals();
   SetWindowTitle("probebatch");
   std::unique_ptr<TTextIn> InputFile;
   if (int err = TTextIn::OpenFile("b2d.dat", InputFile); err != 0) RunError(err, "cannot open b2d.dat");
@@ -39,17 +44,21 @@ int RunProbebatch() {
   if (int err = OutputFile.Rewrite("b2d_out.dat"); err != 0) RunError(err, "cannot create b2d_out.dat");
 
   TRecordReader Records(*InputFile, "b2d.dat");
+  // Each report ends at a commit point: a write that fails later (a full
+  // device, the file-size limit) cuts the file back to the last complete report.
+  OutputFile.Commit();
   while (Records.HasRecord()) {
     const TB2dRecord R = Records.Read();
     TABCOracle Oracle(R.A, R.B, R.C);
     RunTask(R.K1, R.K2, Oracle, &OutputFile);
+    OutputFile.Commit();
   }
   OutputFile.Close();
   return 0;
 }
 
 int RunProbeview() {
-  IgnoreBrokenPipes();
+  IgnoreWriteSignals();
   SetWindowTitle("probeview");
   TText Console;
   Console.AssignStdout();

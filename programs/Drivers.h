@@ -6,7 +6,8 @@
 // shows each run in the graphics window (two presses of q per record) and
 // writes the reports to "b2d_out.dat". Returns 0 after the last record;
 // errors stop the program with their run-time error code (every report
-// completed before stays in "b2d_out.dat").
+// completed before stays in "b2d_out.dat"; a failed write, 101, cuts the file
+// back to the end of the last complete report).
 int RunProbebatch();
 
 // probeview: asks at the console for a grid size and lets the person answer

@@ -1,6 +1,6 @@
 // Turns a report (single-byte text, code page 866, CR LF line ends) into
-// UTF-8 with LF line ends for a terminal. The byte 0xF3 is the <= sign the
-// report uses (code page 437), not the letter code page 866 has there.
+// UTF-8 with LF line ends, for showreport: the console's conversion
+// (Cp866ToUtf8, 0xF3 as the <= sign) plus Unix line ends.
 #pragma once
 
 #include <string>

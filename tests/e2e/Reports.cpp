@@ -29,6 +29,19 @@ std::vector<std::string> Lines(const std::string& bytes) {
 
 bool StartsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
+}  // namespace
+
+std::vector<std::size_t> ReportEnds(const std::string& Bytes) {
+  std::vector<std::size_t> ends;
+  for (std::size_t pos = Bytes.find(kFunction, 2); pos != std::string::npos; pos = Bytes.find(kFunction, pos + 1)) {
+    if (Bytes.compare(pos - 2, 2, "\r\n") == 0) ends.push_back(pos);
+  }
+  if (!Bytes.empty()) ends.push_back(Bytes.size());
+  return ends;
+}
+
+namespace {
+
 // floor(a / b) for b != 0
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;

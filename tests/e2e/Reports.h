@@ -18,6 +18,10 @@ struct TParsedReport {
 // calling test.
 std::vector<TParsedReport> ParseReports(const std::string& Bytes);
 
+// The offsets at which the reports of a b2d_out.dat end: where the next
+// report's first line begins, and the end of the bytes.
+std::vector<std::size_t> ReportEnds(const std::string& Bytes);
+
 // The value of A x + B y <= C ? 0 : 1 (exact).
 int ThresholdValue(std::int64_t A, std::int64_t B, std::int64_t C, std::int64_t x, std::int64_t y);
 

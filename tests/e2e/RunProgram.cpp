@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,9 +20,34 @@
 
 extern char** environ;
 
+namespace {
+// A pseudo-terminal as a pipe: fds[0] the master side to read, fds[1] the
+// terminal side for the program. Output processing is off, so that a line
+// end reaches the reader as written (no LF -> CR LF). When the program has
+// ended, reading the master fails with EIO, which ends the reading as the end
+// of a pipe does.
+void OpenPseudoTerminal(int fds[2]) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("posix_openpt");
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  if (slave < 0) throw std::runtime_error("pseudo-terminal slave");
+  termios t{};
+  if (::tcgetattr(slave, &t) != 0) throw std::runtime_error("tcgetattr");
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (::tcsetattr(slave, TCSANOW, &t) != 0) throw std::runtime_error("tcsetattr");
+  fds[0] = master;
+  fds[1] = slave;
+}
+}  // namespace
+
 TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
   int in[2], out[2], err[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+  if (::pipe(in) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+  if (Options.OutputToTerminal) {
+    OpenPseudoTerminal(out);
+  } else if (::pipe(out) != 0) {
+    throw std::runtime_error("pipe");
+  }
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -32,6 +59,11 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
     for (const auto& name : Options.UnsetEnv) ::unsetenv(name.c_str());
     for (const auto& kv : Options.SetEnv) ::putenv(const_cast<char*>(kv.c_str()));
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (Options.FileSizeLimit >= 0) {
+      const rlimit lim{static_cast<rlim_t>(Options.FileSizeLimit), static_cast<rlim_t>(Options.FileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(126);
+    }
     char* argv[] = {const_cast<char*>(Exe.c_str()), nullptr};
     ::execve(Exe.c_str(), argv, environ);
     ::_exit(127);

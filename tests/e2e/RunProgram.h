@@ -21,6 +21,9 @@ struct TRunOptions {
   std::vector<std::string> UnsetEnv;      // names removed from the environment
   int SafetyLimitSeconds = 120;           // a hung program is killed after this long
   std::function<bool()> InterruptWhen;    // polled while the program runs: once true, SIGINT is sent
+  bool OutputToTerminal = false;          // standard output is a pseudo-terminal (output processing
+                                          // off, so Out holds the bytes exactly as written)
+  long long FileSizeLimit = -1;           // RLIMIT_FSIZE of the program in bytes (ulimit -f); -1 none
 };
 
 TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options);

@@ -2,8 +2,13 @@
 // SDL's dummy video driver, the keys on standard input, the files in a fresh
 // working directory.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <functional>
@@ -173,6 +178,22 @@ TEST(Probebatch, OtherKeysDoNotEndARecord) {
   EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), Fixture("batch/example10/expected_b2d_out.dat"));
 }
 
+TEST(Probebatch, ControlBytesSeparateNumbers) {
+  // Any byte up to 0x20 but the end-of-file marker stands between numbers
+  // like a blank: BEL right after K1, NUL, ESC and DEL's neighbour 0x1F.
+  const std::string expected = Fixture("batch/example10/expected_b2d_out.dat");
+  const std::string inputs[] = {"10\x07" "10 2 3 12\r\n", std::string("\0" "10\x1b" "10\x1f" "2\0" "3 12", 13)};
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(testing::PrintToString(input));
+    const std::string dir = MakeTempDir("control-bytes");
+    WriteFileBytes(dir + "/b2d.dat", input);
+    TRunResult r = RunProgram(kBatch, Headless(dir, Keys(1)));
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), expected);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // probebatch on bad input: the status, a message naming the cause, and every
 // report completed before the failure kept.
@@ -219,6 +240,8 @@ std::vector<TBadCase> BadCases() {
       {"number beyond the 32-bit range", input(kGood + "5 5 1 1 4294967296\r\n"), "qqqq", 106,
        "record 2: C ", "batch/example10/expected_b2d_out.dat"},
       {"comma after a number", input("5, 5 1 1 1\r\n"), "qq", 106, "record 1: K1 ", ""},
+      {"DEL right after the first number", input(kGood + "10\x7f" "10 2 3 12\r\n"), "qqqq", 106,
+       "Runtime error 106: .*record 2: K1 ", "batch/example10/expected_b2d_out.dat"},
       {"grid without points", input(kGood + "0 5 1 1 1\r\n" + kGood), "qqqq", 201,
        "Runtime error 201: .*record 2: grid 0 x 5 has no points", "batch/example10/expected_b2d_out.dat"},
       {"negative grid size", input("7 -2 1 1 1\r\n"), "qq", 201, "record 1: grid 7 x -2", ""},
@@ -270,13 +293,109 @@ TEST(Probebatch, CtrlCWhileWaitingKeepsTheCompletedReports) {
 }
 
 // ---------------------------------------------------------------------------
+// probebatch when b2d_out.dat cannot grow (a full device, the file-size
+// limit): status 101 with its message, and the file holds the complete
+// reports written before, byte for byte, and nothing of the one that failed.
+
+class ProbebatchOutOfSpace : public testing::Test {
+ protected:
+  static constexpr int kRecords = 300;
+  // Varied grids and functions, a few hundred bytes of report each: 300 of
+  // them need about twice the 64 KiB of the small device.
+  static std::string Input() {
+    std::string s;
+    for (int i = 0; i < kRecords; ++i) {
+      s += std::to_string(4 + i % 13) + " " + std::to_string(4 + (i * 7) % 11) + " " + std::to_string(i % 7 - 3) +
+           " " + std::to_string((i * 3) % 5 - 2) + " " + std::to_string(i % 9 - 2) + "\r\n";
+    }
+    return s;
+  }
+  // The output of a run with room enough, once for the suite.
+  static void SetUpTestSuite() {
+    const std::string dir = MakeTempDir("roomy");
+    WriteFileBytes(dir + "/b2d.dat", Input());
+    TRunResult r = RunProgram(kBatch, Headless(dir, Keys(kRecords)));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    Full = ReadFileBytes(dir + "/b2d_out.dat");
+    ASSERT_EQ(ParseReports(Full).size(), static_cast<std::size_t>(kRecords));
+  }
+  static void CheckCutRun(const TRunResult& r, const std::string& out) {
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, 101) << r.Err;
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex("Runtime error 101: disk write error"))) << r.Err;
+    ASSERT_GT(out.size(), 0u);
+    ASSERT_LT(out.size(), Full.size());
+    EXPECT_TRUE(out == Full.substr(0, out.size())) << "the kept reports differ from a full run's";
+    const auto ends = ReportEnds(Full);
+    EXPECT_NE(std::find(ends.begin(), ends.end(), out.size()), ends.end())
+        << "b2d_out.dat ends inside a report, at byte " << out.size();
+  }
+  static std::string Full;
+};
+std::string ProbebatchOutOfSpace::Full;
+
+// A small tmpfs mounted on a directory for the life of the object.
+class TSmallTmpfs {
+ public:
+  explicit TSmallTmpfs(const std::string& dir) : dir_(dir) {
+    if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") == 0) mounted_ = true;
+    else error_ = std::strerror(errno);
+  }
+  ~TSmallTmpfs() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+  }
+  TSmallTmpfs(const TSmallTmpfs&) = delete;
+  TSmallTmpfs& operator=(const TSmallTmpfs&) = delete;
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::string dir_, error_;
+  bool mounted_ = false;
+};
+
+TEST_F(ProbebatchOutOfSpace, OnAFullDeviceTheCompleteReportsStay) {
+  const std::string dir = MakeTempDir("tmpfs");
+  TSmallTmpfs fs(dir);
+  if (!fs.Mounted()) {
+    GTEST_SKIP() << "cannot mount a 64 KiB tmpfs on " << dir << " (" << fs.Error()
+                 << "); this check needs root or CAP_SYS_ADMIN";
+  }
+  WriteFileBytes(dir + "/b2d.dat", Input());
+  TRunResult r = RunProgram(kBatch, Headless(dir, Keys(kRecords)));
+  CheckCutRun(r, ReadFileBytes(dir + "/b2d_out.dat"));
+}
+
+TEST_F(ProbebatchOutOfSpace, UnderAFileSizeLimitTheCompleteReportsStay) {
+  // ulimit -f: the program is not killed by SIGXFSZ but meets a write error.
+  for (long long limit : {0LL, 40000LL}) {
+    SCOPED_TRACE(limit);
+    const std::string dir = MakeTempDir("ulimit");
+    WriteFileBytes(dir + "/b2d.dat", Input());
+    TRunOptions o = Headless(dir, Keys(kRecords));
+    o.FileSizeLimit = limit;
+    TRunResult r = RunProgram(kBatch, o);
+    const std::string out = ReadFileBytes(dir + "/b2d_out.dat");
+    if (limit == 0) {
+      ASSERT_FALSE(r.TimedOut);
+      EXPECT_EQ(r.Status, 101) << r.Err;
+      EXPECT_EQ(out, "");
+    } else {
+      CheckCutRun(r, out);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // probeview: the dialogue and the answers on standard input, the reports on
 // standard output.
 
+// The worked example answered as 2x + 3y <= 12 would be, with every answer
+// key and some keys that must be ignored.
+const std::string kExampleAnswers = "0 1 N 2q Y y x 1 0 n 1 N 1 n";
+
 TEST(Probeview, ScriptedDialoguesGiveTheExactReports) {
-  // The worked example answered as 2x + 3y <= 12 would be, with every answer
-  // key and some keys that must be ignored.
-  const std::string example_answers = "0 1 N 2q Y y x 1 0 n 1 N 1 n";
+  const std::string example_answers = kExampleAnswers;
   struct Case {
     const char* name;
     std::string input;
@@ -296,6 +415,44 @@ TEST(Probeview, ScriptedDialoguesGiveTheExactReports) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, c.out);
     EXPECT_EQ(r.Err, "");
+  }
+}
+
+TEST(Probeview, OnAUtf8TerminalTheReportIsReadable) {
+  // The console is a display for a person: on a terminal whose locale uses
+  // UTF-8 the code page 866 report appears converted; on a terminal in
+  // another locale, and on a pipe whatever the locale, the bytes are the
+  // report's own.
+  const std::string cp866 = Fixture("batch/example10/expected_b2d_out.dat");
+  std::string rule;
+  for (int i = 0; i < 25; ++i) rule += "─";
+  // The table lines are plain ASCII: the same bytes in both forms.
+  std::size_t table = 0;
+  for (int line = 0; line < 6; ++line) table = cp866.find("\r\n", table) + 2;
+  const std::string utf8 = "Функция: 2x +3y ≤ 12\r\n"
+                           "Число вопросов: 14\r\n"
+                           "Из них `точных': 12\r\n" +
+                           rule + "\r\n      x      y     f(x,y)\r\n" + rule + "\r\n" + cp866.substr(table);
+  struct Case {
+    const char* name;
+    bool terminal;
+    std::string lang;
+    std::string report;
+  } cases[] = {
+      {"terminal, LANG=C.UTF-8", true, "LANG=C.UTF-8", utf8},
+      {"terminal, LANG=C", true, "LANG=C", cp866},
+      {"pipe, LANG=C.UTF-8", false, "LANG=C.UTF-8", cp866},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRunOptions o = Headless(MakeTempDir("view-utf8"), "10 10\n" + kExampleAnswers + " qq\n0 0\n");
+    o.OutputToTerminal = c.terminal;
+    o.SetEnv.push_back(c.lang);
+    o.UnsetEnv.insert(o.UnsetEnv.end(), {"LC_ALL", "LC_CTYPE"});
+    TRunResult r = RunProgram(kView, o);
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, kPrompt + c.report + kPrompt);
   }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -71,6 +73,78 @@ TEST(TTextDeathTest, FullDeviceIsAWriteError) {
       testing::ExitedWithCode(101), "Runtime error 101");
 }
 
+// A file-size limit makes a write fail part-way, as a full device does: the
+// file must end at the last commit point, never inside a unit.
+struct TCutCase {
+  const char* name;
+  long limit;                     // RLIMIT_FSIZE in bytes
+  std::vector<std::string> units; // each written, then committed
+  bool commit;                    // false: no commit point at all
+  std::string kept;               // the file afterwards
+};
+
+// In a death test's child: ignore SIGXFSZ (so that the write fails with
+// EFBIG) and limit the size of the files written.
+void LimitFileSize(long bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit lim{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) std::_Exit(9);
+}
+
+void WriteUnits(const std::string& path, const TCutCase& c) {
+  LimitFileSize(c.limit);
+  TText f;
+  if (f.Rewrite(path) != 0) std::_Exit(9);
+  if (c.commit) f.Commit();
+  for (const auto& u : c.units) {
+    f.Write(u);
+    if (c.commit) f.Commit();
+  }
+  f.Close();
+  std::_Exit(0);
+}
+
+void WriteOnAfterACutBack(const std::string& path) {
+  LimitFileSize(120);
+  TText f;
+  if (f.Rewrite(path) != 0) std::_Exit(9);
+  f.TryWrite("kept|");
+  f.Commit();
+  f.TryWrite(std::string(200, 'x'));
+  if (f.IOResult() != rt::kWriteError) std::_Exit(8);
+  f.TryWrite("ok");
+  if (f.IOResult() != 0) std::_Exit(7);
+  f.Close();
+  std::_Exit(0);
+}
+
+TEST(TTextDeathTest, AFailedWriteCutsTheFileBackToTheLastCommitPoint) {
+  // The limit also holds for the death test's capture of standard error,
+  // so it stays above the length of the message.
+  const std::string a(100, 'a'), b(100, 'b'), c(100, 'c'), big(5000, 'B');
+  const TCutCase cases[] = {
+      {"the third unit does not fit", 250, {a, b, c}, true, a + b},
+      {"the first unit does not fit", 150, {a + b}, true, ""},
+      {"a unit larger than the buffer", 4200, {a, big, b}, true, a},
+      {"the limit falls exactly at a commit point", 200, {a, b, c}, true, a + b},
+      {"without a commit point what was written stays", 250, {a, b, c}, false, a + b + c.substr(0, 50)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string path = TempPath("cut");
+    EXPECT_EXIT(WriteUnits(path, k), testing::ExitedWithCode(101), "Runtime error 101");
+    EXPECT_EQ(ReadAll(path), k.kept);
+  }
+}
+
+TEST(TTextDeathTest, WritingGoesOnAtTheCommitPointAfterACutBack) {
+  // TryWrite reports the error and goes on: the next bytes follow the last
+  // complete unit, with no gap and no stale bytes between.
+  const std::string path = TempPath("cut-go-on");
+  EXPECT_EXIT(WriteOnAfterACutBack(path), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadAll(path), "kept|ok");
+}
+
 TEST(TText, TryWriteKeepsThePendingError) {
   TText f;
   ASSERT_EQ(f.Rewrite("/dev/full"), 0);
@@ -81,7 +155,7 @@ TEST(TText, TryWriteKeepsThePendingError) {
 
 TEST(TTextIn, ReadsIntegerTokens) {
   struct Case {
-    const char* text;
+    std::string text;
     std::vector<std::pair<int, std::int32_t>> reads;  // (status, value)
   } cases[] = {
       {"  12\t-3\r\n+4", {{0, 12}, {0, -3}, {0, 4}, {0, 0}}},
@@ -92,9 +166,17 @@ TEST(TTextIn, ReadsIntegerTokens) {
       {"-", {{106, 0}}},
       {"", {{0, 0}, {0, 0}}},
       {"12abc", {{106, 0}}},
+      // Every byte 0x00 .. 0x20 but the marker is white space on both sides
+      // of a number; DEL and bytes above 0x7F are part of a token.
+      {std::string("\0" "1\0" "2", 4), {{0, 1}, {0, 2}, {0, 0}}},
+      {"\x07" "3\x1b" "4\x1f", {{0, 3}, {0, 4}, {0, 0}}},
+      {"5\x7f 6", {{106, 0}, {0, 6}}},
+      {"\x7f" "5 6", {{106, 0}, {0, 6}}},
+      {"7\x80", {{106, 0}}},
+      {"8\x1a" "9", {{0, 8}, {106, 0}}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(testing::PrintToString(c.text));
     StringSource src(c.text);
     TTextIn in(src);
     for (auto [status, value] : c.reads) {

@@ -51,6 +51,20 @@ TEST(TRecordReader, ReadsRecordsWhateverTheLayout) {
   }
 }
 
+TEST(TRecordReader, EveryControlByteSeparatesNumbers) {
+  // Each byte from 0x00 to 0x20 but the marker 0x1A, before, between and
+  // after the numbers: the worked example's record every time.
+  const std::vector<Rec> example = {{10, 10, 2, 3, 12}};
+  for (int b = 0; b <= 0x20; ++b) {
+    if (b == 0x1a) continue;
+    SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << b);
+    const std::string sep(1, static_cast<char>(b));
+    EXPECT_EQ(ReadAll(sep + "10" + sep + "10" + sep + "2" + sep + sep + "3" + sep + "12" + sep), example);
+    // The case that used to fail: an odd byte right after K1.
+    EXPECT_EQ(ReadAll("10" + sep + "10 2 3 12\r\n" + sep), example);
+  }
+}
+
 void ReadAllAndExit(const std::string& text) {
   ReadAll(text);
   std::_Exit(0);
@@ -68,7 +82,11 @@ TEST(TRecordReaderDeathTest, BadInputStopsNamingTheRecord) {
       {"decimal fraction", "5 7 1.5 1 1", 106, "record 1: A "},
       {"above the 32-bit range", "5 7 1 1 2147483648", 106, "record 1: C "},
       {"below the 32-bit range", "5 7 1 -2147483649 1", 106, "record 1: B "},
-      {"control character in a number", "5 7 1\x01 1 1", 106, "record 1: B "},
+      {"DEL right after K1", "10\x7f" "10 2 3 12", 106, "record 1: K1 "},
+      {"DEL after K2 and a blank", "10 10\x7f 2 3 12", 106, "record 1: K2 "},
+      {"DEL before C", "10 10 2 3 \x7f" "12", 106, "record 1: C "},
+      {"a byte above 0x7F alone", "10 10 2 \x80 12", 106, "record 1: B "},
+      {"the marker inside a record", "10\x1a" "10 2 3 12", 201, "record 1: grid 10 x 0"},
       {"zero K1", "2 2 0 0 1\n2 2 0 0 1\n0 5 1 1 1\n", 201,
        "Runtime error 201: .*record 3: grid 0 x 5 has no points"},
       {"negative K2", "4 -1 1 1 1", 201, "record 1: grid 4 x -1"},
