@@ -10,25 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/StdinBuffer.h"
 #include "platform/input.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
-std::string ReadAll(const std::string& Path) {
-  std::ifstream F(Path, std::ios::binary);
-  std::stringstream S;
-  S << F.rdbuf();
-  return S.str();
-}
-
 std::size_t Lines(const std::string& Path) {
   std::size_t N = 0;
-  for (char C : ReadAll(Path)) N += C == '\n';
+  for (char C : FileBytes(Path)) N += C == '\n';
   return N;
 }
 
@@ -58,10 +51,10 @@ TEST(WaitTrace, OneLinePerWaitThatBlocks) {
 
   std::thread Script(SendAfterEachWait, P[1], Path, std::string("bc"));
   EXPECT_EQ(ReadKey(), 'b');
-  EXPECT_EQ(ReadAll(Path), "wait\n");
+  EXPECT_EQ(FileBytes(Path), "wait\n");
   EXPECT_EQ(ReadKey(), 'c');
   Script.join();
-  EXPECT_EQ(ReadAll(Path), "wait\nwait\n");
+  EXPECT_EQ(FileBytes(Path), "wait\nwait\n");
 }
 
 TEST(WaitTraceDeathTest, WrittenOnlyWhenAsked) {
@@ -83,7 +76,7 @@ TEST(WaitTraceDeathTest, WrittenOnlyWhenAsked) {
         },
         testing::ExitedWithCode(255), "standard input has ended");
     if (Asked)
-      EXPECT_EQ(ReadAll(Path), "wait\n");
+      EXPECT_EQ(FileBytes(Path), "wait\n");
     else
       EXPECT_FALSE(std::ifstream(Path).good());
   }
