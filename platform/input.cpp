@@ -23,6 +23,7 @@
 
 #include "platform/RunError.h"
 #include "platform/StdinBuffer.h"
+#include "platform/WaitTrace.h"
 #include "platform/graph.h"
 #include "platform/graph_window.h"
 
@@ -275,10 +276,13 @@ template <class Cond>
 void WaitUntil(Cond Ready) {
   if (GraphIsOpen()) PresentSurface();
   RawScope Raw;
+  bool Traced = false;
   for (;;) {
     CheckInterrupt();
     PumpAll();
     if (Ready()) return;
+    if (!Traced) TraceWaitStart();  // test hook, see WaitTrace.h
+    Traced = true;
     BlockOnce();
   }
 }

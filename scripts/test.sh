@@ -14,6 +14,11 @@ fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 cd "$dir"
-# A test that fails is run once more before the run counts as failed (the
-# real-window tests depend on timing under load); a second failure fails the run.
-ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2
+# Every test must pass the first time, except those that drive a real window
+# (CTest label `window`): they run after the rest, alone, and one that fails is
+# run once more, since window timing under load is not ours to control. A
+# failure in either run fails the script, after both have run.
+status=0
+ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE '^window$' || status=1
+ctest --output-on-failure --timeout 600 -L '^window$' --repeat until-pass:2 || status=1
+exit "$status"

@@ -3,75 +3,102 @@
 # typed and mouse buttons clicked into the program's window with xdotool, the
 # window closed as a window manager would (x11_close).
 #   window_e2e.sh PROBEBATCH PROBEVIEW X11-CLOSE FIXTURES-DIR
+#
+# Each input is sent once the program has begun to wait for it: the programs
+# run with PROBE_WAIT_TRACE set, and append a line to that file each time they
+# start to wait for a key or a press with nothing pending (platform/WaitTrace.h).
+# An input sent earlier could reach a query it was not meant for, or overtake
+# one sent before it (a pending key is served before a press).
 set -u
 batch=$1 view=$2 xclose=$3 fixtures=$4
+. "$(cd "$(dirname "$0")/../support" && pwd)/xvfb.sh"
 work=$(mktemp -d)
 fail=0
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+xvfb_start "$work/x" || exit 1
+export SDL_VIDEODRIVER=x11
 
 check() {  # check NAME CONDITION-STATUS MESSAGE
   if [ "$2" -ne 0 ]; then echo "FAIL: $1: $3"; fail=1; else echo "ok: $1"; fi
 }
-# The id of the program's newest window (waits up to 15 s for it).
-window_of() {
-  local id=""
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# Keys and clicks go through XTEST with the pointer over the window (no window
-# manager: the focus follows the pointer). Each input is given time to be
-# taken before the next one, since a pending key is served before a press.
-pause() { sleep 0.4; }
 # Every X tool call is bounded in time, so that a stuck server cannot hang the test.
 XDOTOOL=$(type -P xdotool)
 xdotool() { timeout 10 "$XDOTOOL" "$@"; }
-key() { xdotool mousemove --window "$1" 320 20 >/dev/null 2>&1; pause; xdotool key "$2"; pause; }
+
+# poll SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails
+# when it has not succeeded within SECONDS.
+poll() {
+  local n=$(( $1 * 20 )); shift
+  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.05; done
+  "$@"
+}
+lines() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
+running() { kill -0 "$1" 2>/dev/null; }
+
+# The id of the program's newest visible window (waits for it). A program may
+# keep its window from one record to the next.
+window_of() {  # window_of NAME
+  local id
+  find_window() {
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
+    [ -n "$id" ]
+  }
+  poll 15 find_window "$1" && echo "$id"
+}
+
+# Inputs to the program that writes the trace file TRACE: `step N` waits until
+# the program has begun its N-th wait for input (or has ended, which the
+# checks of its output then report).
+TRACE= PID=
+step() {
+  waited() { lines "$TRACE" "$1" || ! running "$PID"; }
+  poll 30 waited "$1" && lines "$TRACE" "$1" && return 0
+  echo "FAIL: the program did not begin wait $1 for input (status: $(running "$PID" && echo running || echo ended))"
+  fail=1
+  return 1
+}
+# Keys and clicks go through XTEST with the pointer over the window (no window
+# manager: the focus follows the pointer).
+key() { xdotool mousemove --window "$1" 320 20 >/dev/null 2>&1; xdotool key "$2"; }
 click() {  # click WINDOW BUTTON X Y (window pixels)
-  xdotool mousemove --window "$1" "$3" "$4" >/dev/null 2>&1; pause
-  xdotool click "$2"; pause
+  xdotool mousemove --window "$1" "$3" "$4" >/dev/null 2>&1
+  xdotool click "$2"
 }
 wait_exit() {  # wait_exit PID SECONDS -> exit status (124 when it had to be killed)
-  local pid=$1 n=$(( $2 * 10 ))
-  for _ in $(seq "$n"); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid"; return $?; }
-    sleep 0.1
-  done
+  local pid=$1
+  ended() { ! running "$pid"; }
+  if poll "$2" ended; then wait "$pid"; return $?; fi
   kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return 124
 }
 
 # --- probeview: sizes on its standard input (kept open), answers in the window.
 # x <= 0 on the 2 x 2 grid; the queries are (0,0) (1,0) (0,1) (1,1).
 mkfifo "$work/view.in"
-( cd "$work" && exec "$view" <"$work/view.in" >"$work/view.out" 2>"$work/view.err" ) &
-vpid=$!; pids+=("$vpid")
+TRACE=$work/view.waits
+( cd "$work" && PROBE_WAIT_TRACE=$TRACE exec "$view" <"$work/view.in" >"$work/view.out" 2>"$work/view.err" ) &
+PID=$!; vpid=$PID; pids+=("$vpid")
 exec 4>"$work/view.in"
 printf '2 2\n' >&4
-if w=$(window_of probeview); then
-  key "$w" 0                 # (0,0): value 0 by the key 0
-  click "$w" 3 600 400       # (1,0): value 1 by a right click anywhere
-  click "$w" 1 20 460        # (0,1): value 0 by a left click anywhere
-  key "$w" n                 # (1,1): value 1 by the key n
-  key "$w" x                 # ignored
-  key "$w" q
-  key "$w" Q
+printf 'K1, K2 = ?  (0, 0 for exit)\r\n' >"$work/prompt"
+if step 1 && w=$(window_of probeview); then
+  key "$w" 0                                # (0,0): value 0 by the key 0
+  step 2 && click "$w" 3 600 400 &&         # (1,0): value 1 by a right click anywhere
+  step 3 && click "$w" 1 20 460 &&          # (0,1): value 0 by a left click anywhere
+  step 4 && key "$w" n &&                   # (1,1): value 1 by the key n
+  step 5 && key "$w" x &&                   # "That's all, press 'q'": ignored
+  step 6 && key "$w" q &&
+  step 7 && key "$w" Q                      # the result shown: the window closes
+  # Keys on standard input are read before window keys that arrive later: the
+  # sizes that end the dialogue go once the program asks for them again.
+  prompted() { [ "$(grep -c 'K1, K2 = ?' "$work/view.out")" -ge 2 ] || ! running "$vpid"; }
+  poll 30 prompted
 else
   check "probeview window" 1 "no window"
 fi
@@ -79,7 +106,6 @@ printf '0 0\n' >&4
 exec 4>&-
 wait_exit "$vpid" 20; st=$?
 check "probeview exit status" $(( st != 0 )) "status $st: $(cat "$work/view.err")"
-printf 'K1, K2 = ?  (0, 0 for exit)\r\n' >"$work/prompt"
 cat "$work/prompt" "$fixtures/view/x_le_0_2x2.report" "$work/prompt" >"$work/view.expected"
 cmp -s "$work/view.out" "$work/view.expected"
 check "probeview report on standard output" $? "$(od -c "$work/view.out" | head -20)"
@@ -88,12 +114,14 @@ check "probeview report on standard output" $? "$(od -c "$work/view.out" | head 
 mkdir "$work/batch"
 cp "$fixtures/batch/example10/b2d.dat" "$work/batch/b2d.dat"
 cat "$fixtures/batch/example10/b2d.dat" >>"$work/batch/b2d.dat"
-( cd "$work/batch" && exec "$batch" </dev/null >"$work/batch.out" 2>"$work/batch.err" ) &
-bpid=$!; pids+=("$bpid")
+TRACE=$work/batch.waits
+( cd "$work/batch" && PROBE_WAIT_TRACE=$TRACE exec "$batch" </dev/null >"$work/batch.out" 2>"$work/batch.err" ) &
+PID=$!; bpid=$PID; pids+=("$bpid")
 for r in 1 2; do
-  if w=$(window_of probebatch); then
-    key "$w" q; key "$w" q
-    for _ in $(seq 50); do xdotool search --name '^probebatch$' 2>/dev/null | grep -qx "$w" || break; sleep 0.1; done
+  n=$(( 2 * r - 1 ))
+  if step "$n" && w=$(window_of probebatch); then
+    key "$w" q
+    step $(( n + 1 )) && key "$w" q
   else
     check "probebatch window $r" 1 "no window"
   fi
@@ -104,15 +132,19 @@ cat "$fixtures/batch/example10/expected_b2d_out.dat" "$fixtures/batch/example10/
 cmp -s "$work/batch/b2d_out.dat" "$work/batch.expected"
 check "probebatch reports" $? "b2d_out.dat differs"
 
-# --- probebatch: the window closed during the second record.
+# --- probebatch: the window closed while the second record waits for q.
 mkdir "$work/close"
 cp "$work/batch/b2d.dat" "$work/close/b2d.dat"
-( cd "$work/close" && exec "$batch" </dev/null >"$work/close.out" 2>"$work/close.err" ) &
-cpid=$!; pids+=("$cpid")
-if w=$(window_of probebatch); then
-  key "$w" q; key "$w" q
-  for _ in $(seq 50); do xdotool search --name '^probebatch$' 2>/dev/null | grep -qx "$w" || break; sleep 0.1; done
-  if w2=$(window_of probebatch); then timeout 10 "$xclose" "$w2"; else check "second window" 1 "no window"; fi
+TRACE=$work/close.waits
+( cd "$work/close" && PROBE_WAIT_TRACE=$TRACE exec "$batch" </dev/null >"$work/close.out" 2>"$work/close.err" ) &
+PID=$!; cpid=$PID; pids+=("$cpid")
+if step 1 && w=$(window_of probebatch); then
+  key "$w" q
+  if step 2 && key "$w" q && step 3 && w2=$(window_of probebatch); then
+    timeout 10 "$xclose" "$w2"
+  else
+    check "second record's window" 1 "no window"
+  fi
 fi
 wait_exit "$cpid" 20; st=$?
 check "closing the window ends with 255" $(( st != 255 )) "status $st: $(cat "$work/close.err")"

@@ -7,9 +7,12 @@
 #
 #   window_test.sh <window_probe> <x11_close> <work dir>
 #
-# Starts its own Xvfb on a free display and stops it at the end.
+# Starts its own Xvfb on a free display and stops it at the end. Every step
+# waits for a line the probe writes when it has taken an input, never for a
+# fixed time.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/../support/xvfb.sh"
 PROBE=$1
 CLOSER=$2
 WORK=$3
@@ -17,41 +20,27 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 cd "$WORK" || exit 1
 
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11
 # Under the sanitizers: the system libraries behind a real display keep some
 # memory to the end.
 export LSAN_OPTIONS="suppressions=$HERE/lsan_x11.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-XVFB_PID=
 PROBE_PID=
 cleanup() {
   [ -n "$PROBE_PID" ] && kill "$PROBE_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  xvfb_stop
   wait 2>/dev/null
 }
 trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
-  for f in progress*.txt stderr*.txt events*.txt xvfb.log; do
+  for f in progress*.txt stderr*.txt events*.txt x/xvfb.log; do
     [ -f "$f" ] && { echo "--- $f" >&2; cat -A "$f" >&2; }
   done
   exit 1
 }
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-  [ -s display.txt ] && break
-  sleep 0.1
-done
-[ -s display.txt ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 display.txt)"
-for _ in $(seq 100); do
-  timeout 5 xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-timeout 5 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+xvfb_start "$WORK/x" || fail "no X server"
 
 # Every call to the X tools is bounded in time.
 xdo() { timeout 10 xdotool "$@"; }
@@ -116,15 +105,15 @@ wait_line progress1.txt '^left '
 click 3 "$X5" "$Y7"
 wait_line progress1.txt '^right '
 
-# Twice the size: the picture scales, the world mapping stays.
-xdo windowsize "$WID" 1280 960
-sleep 0.5
+# Twice the size: the picture scales, the world mapping stays. The server
+# queues the resize for the window ahead of the press that follows, so the
+# press is mapped with the new size once the resize is done (--sync).
+xdo windowsize --sync "$WID" 1280 960
 click 1 $((2 * X5)) $((2 * Y7))
 wait_line progress1.txt '^left 5.0 7.0$'
 
 # Wider than 4:3: bars left and right; a press on a bar is no event.
-xdo windowsize "$WID" 1280 480
-sleep 0.5
+xdo windowsize --sync "$WID" 1280 480
 click 1 100 100
 click 3 $((320 + X2)) "$Y3"
 wait_line progress1.txt '^right 2.0 3.0$'

@@ -40,7 +40,11 @@ xvfb_start() {
 }
 
 xvfb_stop() {
-  [ -n "$XVFB_WM_PID" ] && kill "$XVFB_WM_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  # Waited for, so that the caller may remove the log directory at once.
+  local p
+  for p in $XVFB_WM_PID $XVFB_PID; do
+    kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+  done
   XVFB_WM_PID= XVFB_PID=
+  return 0
 }
