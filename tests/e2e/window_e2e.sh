@@ -2,7 +2,7 @@
 # Real-window tests of probeview and probebatch: a private Xvfb server, keys
 # typed and mouse buttons clicked into the program's window with xdotool, the
 # window closed as a window manager would (x11_close).
-#   window_e2e.sh PROBEBATCH PROBEVIEW X11-CLOSE FIXTURES-DIR
+#   window_e2e.sh PROBEBATCH PROBEVIEW X11-CLOSE FIXTURES-DIR PROBEGAME
 #
 # Each input is sent once the program has begun to wait for it: the programs
 # run with PROBE_WAIT_TRACE set, and append a line to that file each time they
@@ -10,7 +10,7 @@
 # An input sent earlier could reach a query it was not meant for, or overtake
 # one sent before it (a pending key is served before a press).
 set -u
-batch=$1 view=$2 xclose=$3 fixtures=$4
+batch=$1 view=$2 xclose=$3 fixtures=$4 game=$5
 . "$(cd "$(dirname "$0")/../support" && pwd)/xvfb.sh"
 work=$(mktemp -d)
 fail=0
@@ -43,11 +43,12 @@ lines() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
 running() { kill -0 "$1" 2>/dev/null; }
 
 # The id of the program's newest visible window (waits for it). A program may
-# keep its window from one record to the next.
+# keep its window from one record to the next; while a question is open the
+# title names the point after the program's name.
 window_of() {  # window_of NAME
   local id
   find_window() {
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
+    id=$(xdotool search --onlyvisible --name "^$1( .*)?\$" 2>/dev/null | tail -n1)
     [ -n "$id" ]
   }
   poll 15 find_window "$1" && echo "$id"
@@ -150,5 +151,47 @@ wait_exit "$cpid" 20; st=$?
 check "closing the window ends with 255" $(( st != 255 )) "status $st: $(cat "$work/close.err")"
 cmp -s "$work/close/b2d_out.dat" "$fixtures/batch/example10/expected_b2d_out.dat"
 check "the completed report stays" $? "b2d_out.dat differs"
+
+# --- probegame on the 3 x 3 grid: every grid point picked with the left button.
+# Every point of the teaching set is among them, so the game has ended by the
+# last pick at the latest; picks after its end go to the wait for q and are
+# ignored. At the end screen one q brings the report; in a game still going
+# the q would only quit it, and the report would wait for a second q.
+mkfifo "$work/game.in"
+TRACE=$work/game.waits
+( cd "$work" && PROBE_WAIT_TRACE=$TRACE exec "$game" <"$work/game.in" >"$work/game.out" 2>"$work/game.err" ) &
+PID=$!; gpid=$PID; pids+=("$gpid")
+exec 4>"$work/game.in"
+printf '3 3\n' >&4
+# World (x, y) of the 3 x 3 grid on the 640 x 480 picture: x 0 1 2 at columns
+# 140 320 499, y 0 1 2 at rows 419 240 60.
+cols=(140 320 499) rows=(419 240 60)
+reported() { grep -q $'\r\n      x      y     f(x,y)\r\n' "$work/game.out" || ! running "$gpid"; }
+if step 1 && w=$(window_of probegame); then
+  n=1
+  for y in 0 1 2; do
+    for x in 0 1 2; do
+      step "$n" && click "$w" 1 "${cols[$x]}" "${rows[$y]}"
+      n=$(( n + 1 ))
+    done
+  done
+  # Past the picks the program waits for q; its wait after that shows the result.
+  step "$n" && n=$(wc -l <"$TRACE") && key "$w" q
+  poll 30 reported && running "$gpid"
+  check "probegame reaches its end screen once every point is picked" $? "$(od -c "$work/game.out" | tail -5)"
+  step $(( n + 1 )) && key "$w" q
+  prompted() { [ "$(grep -c 'K1, K2 = ?' "$work/game.out")" -ge 2 ] || ! running "$gpid"; }
+  poll 30 prompted
+else
+  check "probegame window" 1 "no window"
+fi
+printf '0 0\n' >&4
+exec 4>&-
+wait_exit "$gpid" 20; st=$?
+check "probegame exit status" $(( st != 0 )) "status $st: $(cat "$work/game.err")"
+# The report lists the picks that needed the function's value: at least one,
+# at most the nine points.
+exact=$(grep -a -c $'^ *[0-2] *[0-2] *[01]\r$' "$work/game.out")
+check "probegame report lists the exact picks" $(( exact < 1 || exact > 9 )) "$(cat -A "$work/game.out")"
 
 exit $fail
