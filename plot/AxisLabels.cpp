@@ -1,5 +1,6 @@
 #include "plot/AxisLabels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graph.h"
@@ -26,10 +27,13 @@ TLabelBox LabelBox(int X, int Y, const std::string& Text) {
   return {PixelOf(Left), PixelOf(Top), PixelOf(Left + W), PixelOf(Top + H)};
 }
 
+std::int64_t SideBySideGap() { return std::max(1, TextWidth("0")); }
+std::int64_t OneAboveTheOtherGap() { return std::max(1, TextHeight("0") / 2); }
+
 bool TAxisLabels::Take(const TLabelBox& Box) {
   const std::int64_t Lo = AlongX_ ? Box.X1 : Box.Y1, Hi = AlongX_ ? Box.X2 : Box.Y2;
   for (const auto& [TLo, THi] : Taken_)
-    if (Lo <= THi + 1 && TLo <= Hi + 1) return false;  // shared or neighbouring pixels
+    if (Lo <= THi + MinGap_ && TLo <= Hi + MinGap_) return false;  // shared pixels, or too few free between
   Taken_.emplace_back(Lo, Hi);
   return true;
 }

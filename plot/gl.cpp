@@ -1,5 +1,7 @@
 #include "plot/gl.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -348,9 +350,10 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   // the ticks and labels does not change the picture.
 
   // A label that would share or touch a pixel column (x axis) or row (y axis)
-  // with a label already on its axis is left out; its tick stays. The
-  // crossing point's values come first, then the ticks outwards from it.
-  TAxisLabels XLabels(true), YLabels(false);
+  // with a label already on its axis, or come closer than a readable gap, is
+  // left out; its tick stays. The crossing point's values come first, then
+  // the ticks outwards from it.
+  TAxisLabels XLabels(true, SideBySideGap()), YLabels(false, OneAboveTheOtherGap());
   const std::string XUsText = Real2Str(XUs, 0, 0), YUsText = Real2Str(YUs, 0, 0);
   SetTextJustify(RightText, BottomText);
   YLabels.Take(LabelBox(XC - 9, YC - 5, YUsText));

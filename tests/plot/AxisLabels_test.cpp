@@ -45,6 +45,16 @@ TEST(AxisLabels, ABoxIsTakenOnlyWithAFreeColumnOrRowToEveryTakenOne) {
   }
 }
 
+TEST(AxisLabels, AWiderGapKeepsThatManyFreeColumns) {
+  TAxisLabels Labels(true, 4);
+  auto Box = [](std::int64_t Lo, std::int64_t Hi) { return TLabelBox{Lo, 0, Hi, 10}; };
+  EXPECT_TRUE(Labels.Take(Box(10, 20)));
+  EXPECT_FALSE(Labels.Take(Box(24, 30)));  // three free columns, 21..23
+  EXPECT_FALSE(Labels.Take(Box(2, 6)));    // three free columns, 7..9
+  EXPECT_TRUE(Labels.Take(Box(25, 30)));   // four free, 21..24
+  EXPECT_TRUE(Labels.Take(Box(0, 5)));     // four free, 6..9
+}
+
 // The pixels a text sets, written alone on a fresh surface.
 struct Ink {
   int X0 = 9999, Y0 = 9999, X1 = -1, Y1 = -1;

@@ -514,8 +514,8 @@ TEST_F(GlTest, AxisLabelsKeepAFreeColumnOrRowBetweenThem) {
       {9, 9, {"0", "5"}, {"0", "5"}, 2, 2},
       {99, 99, {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"}, {}, 10, 15},
       {1, 999, {"0"}, {}, 1, 20},
-      {999, 1, {}, {"0"}, 15, 1},
-      {999, 999, {}, {}, 10, 20},
+      {999, 1, {}, {"0"}, 12, 1},
+      {999, 999, {}, {}, 8, 20},
       {29, 19, {"0", "5", "10", "15", "20", "25"}, {"0", "5", "10", "15"}, 6, 4},
   };
   for (const Case& C : Cases) {
@@ -716,7 +716,7 @@ void EveryTickAxis(double XUs, double YUs, double XDelta, double YDelta, std::in
   const PointType YHead[4] = {{XC, TY}, {XC + 3, TY + 10}, {XC - 3, TY + 10}, {XC, TY}};
   FillPoly(4, YHead);
 
-  TAxisLabels XLabels(true), YLabels(false);
+  TAxisLabels XLabels(true, SideBySideGap()), YLabels(false, OneAboveTheOtherGap());
   SetTextJustify(RightText, BottomText);
   YLabels.Take(LabelBox(XC - 9, YC - 5, Real2Str(YUs, 0, 0)));
   SetTextJustify(LeftText, TopText);
@@ -799,7 +799,8 @@ TEST_F(GlTest, AxisDrawsAsEveryTickInTurn) {
       {-4, -6, 9, 9, true, 0, 0, 2, 3, 4, 3, false, true},
       {-4, -6, 9, 9, true, 0, 0, 2, 3, 4, 3, true, true},
       {-40, -60, 90, 90, false, 3, -7, 2, 1.5, 4, 3, false, false},
-      {-40, -60, 90, 90, false, 3, -7, 10, 15, 4, 3, false, true},
+      {-40, -60, 90, 90, false, 3, -7, 10, 15, 4, 3, false, false},  // -40 and -30 closer than a digit
+      {-40, -60, 90, 90, false, 3, -7, 20, 15, 4, 3, false, true},
       {-400, -600, 900, 900, true, 0, 0, 2, 2.5, 8, 5, false, false},
       {0, 0, 9, 9, true, -2, 4, 5, 5, 1, 1, false, true},
       {0, 0, 9, 9, true, 2, 8, 0.25, 0.5, 2, 2, false, false},
