@@ -95,5 +95,3 @@ int TextHeight(const std::string& Text);
 void SetWindowTitle(const std::string& Title);
 // Shows the surface in the window if it changed since it was last shown.
 void PresentSurface();
-// Writes the surface as a PNG file; returns false on failure.
-bool SaveSurfacePng(const std::string& Path);
