@@ -88,7 +88,7 @@ bool RequireOpen() {
 }
 
 void ExitHook() {
-  CloseGraphWindow();
+  DestroyGraphWindow();
   State().Open = false;
 }
 

@@ -72,7 +72,18 @@ bool PlainDrawing();
 // The window (graph_window.cpp): opens it on the video driver that
 // SDL_VIDEODRIVER names, or on an X11 or Wayland display; false, with the
 // reason in Why, when no window can be shown. Closing is safe when closed.
+// An open window is reused (it keeps its size and place) unless the video
+// choice in the environment changed. Closing leaves the window on the screen
+// with its last picture for the next task; destroying takes it down (at exit).
 bool OpenGraphWindow(std::string& Why);
 void CloseGraphWindow();
+void DestroyGraphWindow();
+// Called when the connection to the display broke: from then on nothing calls
+// into it (taking the window down is left to the end of the process).
+void MarkGraphWindowLost();
+// The X11 side (graph_x11.cpp): a broken connection, or the window (its X id)
+// destroyed from outside, ends the program like a closed window (status 255).
+void WatchX11Window(unsigned long Window);
+void UnwatchX11Window();
 
 }  // namespace graph_detail

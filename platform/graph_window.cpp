@@ -1,9 +1,17 @@
 // The window of the graphics library (SDL2, software renderer): it shows the
 // surface that graph.cpp draws into, and serves graph_window.h for the event
 // pump of the keyboard and mouse services.
+//
+// One window serves the whole run: CloseGraph leaves it on the screen with the
+// last picture, and the next InitGraph draws into it again, so the size and
+// place a person gave it stay from one task to the next. It goes when the
+// program ends. It cannot be made smaller than the picture, and a larger
+// window shows the picture at the largest whole-number scale that fits,
+// centred, so that every line and dot stays and keeps its width.
 #include "platform/graph_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,7 +39,10 @@ struct TWindow {
   SDL_Texture* Texture = nullptr;
   bool Real = false;  // on an X11 or Wayland display
   bool VideoUp = false;
-  std::string Title;
+  bool Lost = false;  // the display connection broke: no more calls into it
+  std::string VideoChoice;  // the environment the window was opened under
+  std::string Title;    // the program's name
+  std::string Caption;  // what the window is asking about ("" none)
   std::vector<std::uint32_t> Frame;
 };
 
@@ -51,8 +62,42 @@ std::string ProgramName() {
   return "probe";
 }
 
+// The variables that choose the video driver and display, as one string.
+std::string VideoChoice() {
+  std::string key;
+  for (const char* var : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(var);
+    key += v ? v : "";
+    key += '\n';
+  }
+  return key;
+}
+
+void ShowTitle() {
+  TWindow& w = Win();
+  if (!w.Window || w.Lost) return;
+  const std::string shown = w.Caption.empty() ? w.Title : w.Title + " \u2014 " + w.Caption;
+  SDL_SetWindowTitle(w.Window, shown.c_str());
+}
+
+// Copies the texture (the last frame) to the window and shows it.
+void ShowFrame() {
+  TWindow& w = Win();
+  SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.Renderer);
+  SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
+  SDL_RenderPresent(w.Renderer);
+}
+
 void TearDownWindow() {
   TWindow& w = Win();
+  UnwatchX11Window();
+  if (w.Lost) {
+    // The connection is gone: any call into it would fail again.
+    w = TWindow{};
+    w.Lost = true;
+    return;
+  }
   if (w.Texture) SDL_DestroyTexture(w.Texture);
   if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
   if (w.Window) SDL_DestroyWindow(w.Window);
@@ -73,15 +118,29 @@ void TearDownWindow() {
 
 namespace graph_detail {
 
-void CloseGraphWindow() { TearDownWindow(); }
+void CloseGraphWindow() {
+  // The window stays, showing the last picture, for the next task.
+  Win().Caption.clear();
+  ShowTitle();
+}
+
+void DestroyGraphWindow() { TearDownWindow(); }
+
+void MarkGraphWindowLost() { Win().Lost = true; }
 
 bool OpenGraphWindow(std::string& Why) {
+  TWindow& w = Win();
+  if (w.Window && w.VideoChoice == VideoChoice()) {
+    w.Caption.clear();
+    ShowTitle();
+    return true;
+  }
+  TearDownWindow();
   // Fails the detection with a clear reason.
   const auto NotDetected = [&Why](const std::string& why) {
     TearDownWindow();
     Why = why;
   };
-  TWindow& w = Win();
   // Leave SIGINT/SIGTERM to the keyboard service; render in software only.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -115,6 +174,9 @@ bool OpenGraphWindow(std::string& Why) {
     return false;
   }
   w.Real = !dummy;
+  w.Lost = false;
+  w.VideoChoice = VideoChoice();
+  w.Caption.clear();
   if (w.Title.empty()) w.Title = ProgramName();
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (dummy ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   w.Window = SDL_CreateWindow(w.Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -123,9 +185,12 @@ bool OpenGraphWindow(std::string& Why) {
     NotDetected(std::string("the window could not be created (") + SDL_GetError() + ")");
     return false;
   }
+  SDL_SetWindowMinimumSize(w.Window, kWidth, kHeight);
   w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_SOFTWARE);
   if (w.Renderer) {
+    // Button presses are mapped back through the same scale and offset.
     SDL_RenderSetLogicalSize(w.Renderer, kWidth, kHeight);
+    SDL_RenderSetIntegerScale(w.Renderer, SDL_TRUE);
     w.Texture = SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
   }
@@ -134,6 +199,18 @@ bool OpenGraphWindow(std::string& Why) {
     return false;
   }
   w.Frame.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+  if (name == "x11") {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.Window, &info) && info.subsystem == SDL_SYSWM_X11)
+      WatchX11Window(static_cast<unsigned long>(info.info.x11.window));
+  }
+  static bool atExit = false;
+  if (!atExit) {
+    // A program that ends normally takes its window down with it.
+    std::atexit(TearDownWindow);
+    atExit = true;
+  }
   return true;
 }
 
@@ -141,28 +218,40 @@ bool OpenGraphWindow(std::string& Why) {
 
 void SetWindowTitle(const std::string& Title) {
   Win().Title = Title;
-  if (Win().Window) SDL_SetWindowTitle(Win().Window, Title.c_str());
+  ShowTitle();
+}
+
+void SetWindowCaption(const std::string& Caption) {
+  if (Win().Caption == Caption) return;
+  Win().Caption = Caption;
+  ShowTitle();
+}
+
+std::string WindowTitle() {
+  const TWindow& w = Win();
+  return w.Caption.empty() ? w.Title : w.Title + " \u2014 " + w.Caption;
 }
 
 void PresentSurface() {
   TWindow& w = Win();
   TState& s = State();
-  if (!s.Open || !w.Renderer || !w.Texture || !s.Dirty) return;
+  // Under the dummy driver no one can see a frame: the surface alone is the picture.
+  if (!s.Open || !w.Real || w.Lost || !w.Renderer || !w.Texture || !s.Dirty) return;
   for (std::size_t i = 0; i < s.Pixels.size(); ++i) w.Frame[i] = 0xFF000000u | kPalette[s.Pixels[i] & 15];
   SDL_UpdateTexture(w.Texture, nullptr, w.Frame.data(), kWidth * 4);
-  SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(w.Renderer);
-  SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
-  SDL_RenderPresent(w.Renderer);
+  ShowFrame();
   s.Dirty = false;
 }
 
-bool GraphWindowIsReal() { return State().Open && Win().Real; }
+bool GraphWindowIsReal() { return State().Open && Win().Real && !Win().Lost; }
 
-std::uint32_t GraphWindowId() { return Win().Window ? SDL_GetWindowID(Win().Window) : 0; }
+std::uint32_t GraphWindowId() { return State().Open && Win().Window ? SDL_GetWindowID(Win().Window) : 0; }
 
 void GraphHandleWindowEvent(const SDL_Event& Event) {
-  if (Event.type != SDL_WINDOWEVENT || !Win().Window || Event.window.windowID != GraphWindowId()) return;
+  const TWindow& w = Win();
+  if (Event.type != SDL_WINDOWEVENT || !w.Window || !w.Real || w.Lost ||
+      Event.window.windowID != SDL_GetWindowID(w.Window))
+    return;
   switch (Event.window.event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
@@ -170,8 +259,12 @@ void GraphHandleWindowEvent(const SDL_Event& Event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
-      State().Dirty = true;
-      PresentSurface();
+      if (State().Open) {
+        State().Dirty = true;
+        PresentSurface();
+      } else {
+        ShowFrame();  // between tasks: the last picture, still in the texture
+      }
       break;
     default: break;
   }

@@ -47,7 +47,8 @@ running() { kill -0 "$1" 2>/dev/null; }
 window_of() {  # window_of NAME
   local id
   find_window() {
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n1)
+    # While a question is open the title names the point after the program.
+    id=$(xdotool search --onlyvisible --name "^$1( .*)?\$" 2>/dev/null | tail -n1)
     [ -n "$id" ]
   }
   poll 15 find_window "$1" && echo "$id"
