@@ -83,7 +83,10 @@ void DestroyGraphWindow();
 void MarkGraphWindowLost();
 // The X11 side (graph_x11.cpp): a broken connection, or the window (its X id)
 // destroyed from outside, ends the program like a closed window (status 255).
-void WatchX11Window(unsigned long Window);
+// Connection is the window's Display.
+void WatchX11Window(void* Connection, unsigned long Window);
 void UnwatchX11Window();
+// Sets the window's title as UTF-8 (_NET_WM_NAME and WM_NAME).
+void SetX11WindowTitle(const std::string& Title);
 
 }  // namespace graph_detail

@@ -73,11 +73,17 @@ std::string VideoChoice() {
   return key;
 }
 
+std::string ShownTitle() {
+  const TWindow& w = Win();
+  return w.Caption.empty() ? w.Title : w.Title + " \u2014 " + w.Caption;
+}
+
 void ShowTitle() {
   TWindow& w = Win();
   if (!w.Window || w.Lost) return;
-  const std::string shown = w.Caption.empty() ? w.Title : w.Title + " \u2014 " + w.Caption;
+  const std::string shown = ShownTitle();
   SDL_SetWindowTitle(w.Window, shown.c_str());
+  SetX11WindowTitle(shown);
 }
 
 // Copies the texture (the last frame) to the window and shows it.
@@ -203,7 +209,7 @@ bool OpenGraphWindow(std::string& Why) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(w.Window, &info) && info.subsystem == SDL_SYSWM_X11)
-      WatchX11Window(static_cast<unsigned long>(info.info.x11.window));
+      WatchX11Window(info.info.x11.display, static_cast<unsigned long>(info.info.x11.window));
   }
   static bool atExit = false;
   if (!atExit) {
@@ -227,10 +233,7 @@ void SetWindowCaption(const std::string& Caption) {
   ShowTitle();
 }
 
-std::string WindowTitle() {
-  const TWindow& w = Win();
-  return w.Caption.empty() ? w.Title : w.Title + " \u2014 " + w.Caption;
-}
+std::string WindowTitle() { return ShownTitle(); }
 
 void PresentSurface() {
   TWindow& w = Win();

@@ -8,13 +8,23 @@
 // while the connection lives shows up as a BadWindow error on our window's id
 // and is taken the same way; every other error goes to the handler that was
 // installed before (SDL's).
+//
+// The window's title is also set here: SDL writes it through the C library's
+// locale, which in the C locale garbles anything beyond ASCII (the dash
+// between the program's name and the point asked).
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <string>
 
 #include "platform/RunError.h"
 #include "platform/graph_internal.h"
 
 namespace {
 
+Display* g_display = nullptr;
 XID g_window = 0;
 XErrorHandler g_previousErrorHandler = nullptr;
 
@@ -35,13 +45,31 @@ int OnError(Display* D, XErrorEvent* E) {
 
 namespace graph_detail {
 
-void WatchX11Window(unsigned long Window) {
+void WatchX11Window(void* Connection, unsigned long Window) {
+  g_display = static_cast<Display*>(Connection);
   g_window = Window;
   XSetIOErrorHandler(OnIOError);
   const XErrorHandler previous = XSetErrorHandler(OnError);
   if (previous != OnError) g_previousErrorHandler = previous;
 }
 
-void UnwatchX11Window() { g_window = 0; }
+void UnwatchX11Window() {
+  g_display = nullptr;
+  g_window = 0;
+}
+
+void SetX11WindowTitle(const std::string& Title) {
+  if (!g_display || !g_window) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(Title.data());
+  const int n = static_cast<int>(Title.size());
+  const Atom utf8 = XInternAtom(g_display, "UTF8_STRING", False);
+  XChangeProperty(g_display, g_window, XInternAtom(g_display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  bytes, n);
+  // The older property for window managers that read only it: Latin-1 text
+  // when the title is ASCII, else the UTF-8 bytes marked as such.
+  const bool ascii = std::all_of(Title.begin(), Title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  XChangeProperty(g_display, g_window, XA_WM_NAME, ascii ? XA_STRING : utf8, 8, PropModeReplace, bytes, n);
+  XFlush(g_display);
+}
 
 }  // namespace graph_detail
