@@ -86,7 +86,7 @@ int main() {
     PutPixel(i, 0, i & 15);
     PresentSurface();
   }
-  Report("PresentSurface after a change (dummy driver)", kFrames, Clock::now() - t0);
+  Report("PresentSurface after a change (dummy driver: nothing shown)", kFrames, Clock::now() - t0);
 
   constexpr int kOpens = 20;
   CloseGraph();

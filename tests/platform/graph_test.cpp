@@ -584,6 +584,46 @@ TEST(GraphLifecycle, DummyDriverOpensAnUnseenWindowTitledWithTheProgram) {
   EXPECT_EQ(GraphWindowId(), 0u);
 }
 
+// One window serves the whole run, so that a size and place the user gave it
+// stay from task to task; it may not become smaller than the picture.
+TEST(GraphLifecycle, TheWindowIsKeptFromOneOpeningToTheNext) {
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  const std::uint32_t id = GraphWindowId();
+  SDL_Window* w = SDL_GetWindowFromID(id);
+  ASSERT_NE(w, nullptr);
+  int minW = 0, minH = 0;
+  SDL_GetWindowMinimumSize(w, &minW, &minH);
+  EXPECT_EQ(minW, 640);
+  EXPECT_EQ(minH, 480);
+  SetWindowCaption("point (4, 0)");
+  CloseGraph();
+  EXPECT_EQ(GraphWindowId(), 0u) << "no window while graphics is closed";
+  EXPECT_EQ(WindowTitle(), "graph_test") << "closing clears what the window asked";
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  EXPECT_EQ(GraphWindowId(), id);
+  EXPECT_EQ(GetPixel(15, 15), 0);
+  CloseGraph();
+}
+
+TEST(GraphLifecycle, TheCaptionFollowsTheProgramNameAfterADash) {
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  SDL_Window* w = SDL_GetWindowFromID(GraphWindowId());
+  ASSERT_NE(w, nullptr);
+  SetWindowCaption("point (4, 0)");
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "graph_test \u2014 point (4, 0)");
+  EXPECT_EQ(WindowTitle(), "graph_test \u2014 point (4, 0)");
+  SetWindowTitle("probeview");
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "probeview \u2014 point (4, 0)");
+  SetWindowCaption("");
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "probeview");
+  CloseGraph();
+}
+
 // In a child: no display of any kind and no driver chosen.
 [[noreturn]] void InitGraphWithoutDisplay() {
   unsetenv("DISPLAY");
