@@ -9,6 +9,7 @@
 
 #include "platform/graph.h"
 #include "platform/graph_internal.h"
+#include "platform/raster.h"
 
 namespace {
 
@@ -33,14 +34,30 @@ int main() {
 
   SetColor(White);
   SetFillStyle(SolidFill, White);
-  constexpr int kDiscs = 10000;
-  auto t0 = Clock::now();
-  for (int i = 0; i < kDiscs; ++i) FillEllipse(50 + (i * 7) % 540, 60 + (i * 13) % 360, 4, 4);
-  Report("FillEllipse r=4 (discs)", kDiscs, Clock::now() - t0);
-
-  t0 = Clock::now();
-  for (int i = 0; i < kDiscs; ++i) Circle(50 + (i * 7) % 540, 60 + (i * 13) % 360, 4);
-  Report("Circle r=4 (rings)", kDiscs, Clock::now() - t0);
+  // Discs and rings as the views draw them: grid dots (radius 1), markers
+  // (4) and answers (5); with the memo of small ellipse shapes and without.
+  constexpr int kDiscs = 100000;
+  Clock::time_point t0;
+  for (int radius : {1, 4}) {
+    double perCall[2][2] = {};  // [plain][disc, ring]
+    for (int plain = 0; plain < 2; ++plain) {
+      raster::SetEllipseMemo(plain == 0);
+      const std::string how = plain ? ", plain" : ", memo";
+      t0 = Clock::now();
+      for (int i = 0; i < kDiscs; ++i) FillEllipse(50 + (i * 7) % 540, 60 + (i * 13) % 360, radius, radius);
+      Clock::duration d = Clock::now() - t0;
+      perCall[plain][0] = Micros(d) / kDiscs;
+      Report(("FillEllipse r=" + std::to_string(radius) + " (discs)" + how).c_str(), kDiscs, d);
+      t0 = Clock::now();
+      for (int i = 0; i < kDiscs; ++i) Circle(50 + (i * 7) % 540, 60 + (i * 13) % 360, radius);
+      d = Clock::now() - t0;
+      perCall[plain][1] = Micros(d) / kDiscs;
+      Report(("Circle r=" + std::to_string(radius) + " (rings)" + how).c_str(), kDiscs, d);
+    }
+    raster::SetEllipseMemo(true);
+    std::printf("  ellipse memo, radius %d: discs %.1fx, rings %.1fx faster than plain\n", radius,
+                perCall[1][0] / perCall[0][0], perCall[1][1] / perCall[0][1]);
+  }
 
   // A title as the plot writes one: clear the strip, centred text in it.
   const std::string title = "Enter the value (0, 1) of the function in the point";

@@ -21,10 +21,7 @@ const std::array<std::uint32_t, 16> kPalette = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-TState& State() {
-  static TState s;
-  return s;
-}
+TState gState;
 
 raster::TCanvas Canvas() {
   TState& s = State();

@@ -36,7 +36,9 @@ struct TState {
   int PenX = 0, PenY = 0;  // relative to the viewport
 };
 
-TState& State();
+// The one state of the library (defined in graph.cpp).
+extern TState gState;
+inline TState& State() { return gState; }
 
 // The surface as the rasterisers see it: the viewport's origin and its
 // drawable box (the viewport when clipping, always within the screen).
@@ -64,8 +66,8 @@ int MeasureTextHeight(const std::string& Text);
 // text stroke by stroke, bitmap text cell by cell, every line pixel by pixel
 // through the clipping walk (for tests that compare the two, and for
 // bench/graph_bench, which measures both). The masks pay: a title is drawn
-// 14.7x faster in the stroked font and 10.5x in the bitmap font, a tick label
-// 20x and 10.7x (graph_bench, 640 x 480, one core).
+// about 14x faster in the stroked font and 8x in the bitmap font, a tick label
+// 16x and 8x (graph_bench, one core; the lines' straight path included).
 void SetPlainDrawing(bool On);
 bool PlainDrawing();
 

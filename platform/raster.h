@@ -59,6 +59,10 @@ void QuadrantPoints(int rx, int ry, std::vector<TPixel>& Out);
 // (thickness 1) or 3 x 3 (thickness 3) brush.
 void EllipseOutline(TCanvas& C, int cx, int cy, int rx, int ry, int Color, int Thickness);
 
+// Ellipses with radii up to 8 are drawn from a memo of their shape (the same
+// pixels); false draws every one the plain way (for tests and benchmarks).
+void SetEllipseMemo(bool On);
+
 // A fill: one of BGI's 13 patterns (0 empty .. 12 user, which is solid here),
 // laid on the surface from its top left corner; set bits take Color, the
 // others BkColor.

@@ -415,6 +415,37 @@ TEST_F(Raster, ThinLinesInsideTheBoxSetThePixelsOfTheClippingWalk) {
   }
 }
 
+// Small ellipses come from a memo of their shape; drawn the plain way they
+// must set the same pixels, whatever the radii, thickness, fill pattern,
+// origin and clipping.
+TEST_F(Raster, MemoEllipsesSetThePixelsOfThePlainWay) {
+  std::mt19937 rng(77);
+  for (int n = 0; n < 600; ++n) {
+    const int rx = static_cast<int>(rng() % 11), ry = static_cast<int>(rng() % 11);
+    const int thickness = rng() % 2 ? 1 : ThickWidth;
+    const int ox = static_cast<int>(rng() % 20), oy = static_cast<int>(rng() % 20);
+    SetViewPort(ox, oy, ox + 5 + static_cast<int>(rng() % 30), oy + 5 + static_cast<int>(rng() % 30));
+    const int cx = static_cast<int>(rng() % 40) - 5, cy = static_cast<int>(rng() % 40) - 5;
+    Fill = {static_cast<int>(rng() % 13), static_cast<int>(rng() % 16), static_cast<int>(rng() % 16)};
+    SCOPED_TRACE("radii " + std::to_string(rx) + ", " + std::to_string(ry) + " at " + std::to_string(cx) + "," +
+                 std::to_string(cy) + ", thickness " + std::to_string(thickness));
+    std::vector<std::uint8_t> pictures[2];
+    bool touched[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      raster::SetEllipseMemo(plain == 0);
+      std::fill(Px.begin(), Px.end(), std::uint8_t{7});
+      C.Touched = false;
+      raster::EllipseOutline(C, cx, cy, rx, ry, 2, thickness);
+      raster::FillEllipse(C, cx + 9, cy + 3, rx, ry, Fill, 14);
+      pictures[plain] = Px;
+      touched[plain] = C.Touched;
+    }
+    raster::SetEllipseMemo(true);
+    ASSERT_EQ(pictures[0], pictures[1]);
+    EXPECT_EQ(touched[0], touched[1]);
+  }
+}
+
 TEST_F(Raster, LinePixelsAreTheUnclippedWalk) {
   std::vector<std::pair<int, int>> pts;
   raster::LinePixels(-3, -1, 3, 1, pts);
