@@ -88,7 +88,8 @@ void MarkGraphWindowLost();
 // Connection is the window's Display.
 void WatchX11Window(void* Connection, unsigned long Window);
 void UnwatchX11Window();
-// Sets the window's title as UTF-8 (_NET_WM_NAME and WM_NAME).
-void SetX11WindowTitle(const std::string& Title);
+// Sets the watched window's title as UTF-8 (_NET_WM_NAME and WM_NAME); false
+// when no X11 window is watched.
+bool SetX11WindowTitle(const std::string& Title);
 
 }  // namespace graph_detail

@@ -82,8 +82,7 @@ void ShowTitle() {
   TWindow& w = Win();
   if (!w.Window || w.Lost) return;
   const std::string shown = ShownTitle();
-  SDL_SetWindowTitle(w.Window, shown.c_str());
-  SetX11WindowTitle(shown);
+  if (!SetX11WindowTitle(shown)) SDL_SetWindowTitle(w.Window, shown.c_str());
 }
 
 // Copies the texture (the last frame) to the window and shows it.

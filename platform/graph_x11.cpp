@@ -9,9 +9,10 @@
 // and is taken the same way; every other error goes to the handler that was
 // installed before (SDL's).
 //
-// The window's title is also set here: SDL writes it through the C library's
+// The window's title is set here too: SDL converts it through the C library's
 // locale, which in the C locale garbles anything beyond ASCII (the dash
-// between the program's name and the point asked).
+// between the program's name and the point asked), leaves _NET_WM_NAME
+// unchanged and loses the converted text's memory.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -58,8 +59,8 @@ void UnwatchX11Window() {
   g_window = 0;
 }
 
-void SetX11WindowTitle(const std::string& Title) {
-  if (!g_display || !g_window) return;
+bool SetX11WindowTitle(const std::string& Title) {
+  if (!g_display || !g_window) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(Title.data());
   const int n = static_cast<int>(Title.size());
   const Atom utf8 = XInternAtom(g_display, "UTF8_STRING", False);
@@ -70,6 +71,7 @@ void SetX11WindowTitle(const std::string& Title) {
   const bool ascii = std::all_of(Title.begin(), Title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   XChangeProperty(g_display, g_window, XA_WM_NAME, ascii ? XA_STRING : utf8, 8, PropModeReplace, bytes, n);
   XFlush(g_display);
+  return true;
 }
 
 }  // namespace graph_detail

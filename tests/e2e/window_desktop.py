@@ -76,7 +76,8 @@ class Program:
                                      cwd=WORK, env=env, start_new_session=True)
         self.out = b""
         self.lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
         self.type(size + "\n")
 
     def _read(self):
@@ -99,6 +100,15 @@ class Program:
 
     def lflag(self):
         return termios.tcgetattr(self.slave)[3]
+
+    def finish(self):
+        """After the exit: the terminal's local modes, then all the output
+        (with the last descriptor of the terminal closed, reading ends once
+        everything the program wrote has been read)."""
+        flags = self.lflag()
+        os.close(self.slave)
+        self.reader.join(timeout=20)
+        return flags
 
     def window(self):
         return wait_for("the window", lambda: (xdo("search", "--onlyvisible", "--name", "^probeview") or "").split("\n")[-1])
@@ -186,6 +196,7 @@ def whole_run():
         p.type("q")
         p.type("0 0\n")
         status = p.wait_exit()
+        p.finish()
         check("the whole run ends with 0", status == 0, "status %s: %r" % (status, p.output()[-400:]))
     finally:
         if p.proc.poll() is None:
@@ -209,11 +220,11 @@ def killed_window():
     wait_for("the terminal in key-at-a-time mode", lambda: not (p.lflag() & termios.ICANON))
     xdo("windowkill", w)
     status = p.wait_exit()
+    flags = p.finish()
     out = p.output().decode("ascii", "replace")
     check("a killed window ends with 255", status == 255, "status %s: %r" % (status, out[-300:]))
     check("the program says the window was lost", "The window was lost" in out, repr(out[-300:]))
     check("the message is one line", len([l for l in out.splitlines() if "window" in l.lower()]) == 1, repr(out))
-    flags = p.lflag()
     check("the terminal is canonical again", bool(flags & termios.ICANON))
     check("the terminal echoes again", bool(flags & termios.ECHO))
 
