@@ -19,6 +19,7 @@
 #include "platform/graph.h"
 #include "platform/graph_internal.h"
 #include "platform/graph_window.h"
+#include "tests/support/PixelText.h"
 #include "tests/support/SurfacePng.h"
 
 namespace {
@@ -35,34 +36,14 @@ class Graph : public ::testing::Test {
     InitGraph(driver, mode, fontDir);
     ASSERT_EQ(GraphResult(), grOk);
   }
-  // The screen rectangle as text: '#' drawing colour (white), 'o' red, '.'
+  // The screen rectangle as text: '#' white (the drawing colour), 'o' red, '.'
   // anything else.
   static std::string Mask(int x1, int y1, int x2, int y2) {
-    std::string s;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        const int p = GetPixel(x, y);
-        s += p == kWhite ? '#' : p == kRed ? 'o' : '.';
-      }
-      s += '\n';
-    }
-    return s;
+    return PixelMask(GetPixel, x1, y1, x2, y2);
   }
-  struct Box {
-    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1, count = 0;
-  };
+  using Box = TLitBox;
   static Box Lit(int x1 = 0, int y1 = 0, int x2 = 639, int y2 = 479) {
-    Box b;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x)
-        if (GetPixel(x, y) != 0) {
-          b.x1 = std::min(b.x1, x);
-          b.y1 = std::min(b.y1, y);
-          b.x2 = std::max(b.x2, x);
-          b.y2 = std::max(b.y2, y);
-          ++b.count;
-        }
-    return b;
+    return LitBox(GetPixel, x1, y1, x2, y2);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "tests/support/PixelText.h"
 
 namespace {
 
@@ -61,33 +62,14 @@ class Raster : public ::testing::Test {
   void FillEllipse(int x, int y, int rx, int ry) { raster::FillEllipse(C, x, y, rx, ry, Fill, Color); }
   void FillPoly(int n, const raster::TPixel* p) { raster::FillPolygon(C, p, n, Fill, Color, Pattern, Thickness); }
 
-  // The screen rectangle as text: '#' white, 'o' red, '.' anything else.
+  // The screen rectangle as text: '#' white (the drawing colour), 'o' red, '.'
+  // anything else.
   std::string Mask(int x1, int y1, int x2, int y2) const {
-    std::string s;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        const int p = GetPixel(x, y);
-        s += p == kWhite ? '#' : p == kRed ? 'o' : '.';
-      }
-      s += '\n';
-    }
-    return s;
+    return PixelMask([this](int x, int y) { return GetPixel(x, y); }, x1, y1, x2, y2);
   }
-  struct Box {
-    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1, count = 0;
-  };
+  using Box = TLitBox;
   Box Lit(int x1 = 0, int y1 = 0, int x2 = 639, int y2 = 479) const {
-    Box b;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x)
-        if (GetPixel(x, y) != 0) {
-          b.x1 = std::min(b.x1, x);
-          b.y1 = std::min(b.y1, y);
-          b.x2 = std::max(b.x2, x);
-          b.y2 = std::max(b.y2, y);
-          ++b.count;
-        }
-    return b;
+    return LitBox([this](int x, int y) { return GetPixel(x, y); }, x1, y1, x2, y2);
   }
 };
 
