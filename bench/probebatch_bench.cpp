@@ -60,7 +60,7 @@ int main() {
   TFigures f = RunBatch("throughput", records, n);
   std::printf("probebatch, %d records of 100 x 100 grids (headless, keys fed):\n", n);
   std::printf("  exit status %d, %.3f s wall, %.3f s CPU\n", f.Run.Status, f.Wall, f.Cpu);
-  std::printf("  %.0f records per second (goal: at least 100)\n", n / f.Wall);
+  std::printf("  %.0f records per second (goal: at least 600)\n", n / f.Wall);
 
   struct {
     const char* name;

@@ -1,6 +1,8 @@
 #include "core/DialogOracle.h"
 
-#include "platform/graph.h"  // the palette colours
+#include <string>
+
+#include "platform/graph.h"  // the palette colours, the window's caption
 #include "plot/gl.h"
 
 bool TDialogOracle::Answer(TPoint P) {
@@ -8,6 +10,9 @@ bool TDialogOracle::Answer(TPoint P) {
   Move(P.X, P.Y);
   Color(LightBlue);
   Point(5, true);
+  // On big grids the mark covers several grid points: the window's title
+  // names the one asked.
+  SetWindowCaption("point (" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ")");
   bool answer;
   for (;;) {
     TEvent E;
@@ -17,6 +22,7 @@ bool TDialogOracle::Answer(TPoint P) {
     if (E.Key == '0' || E.Key == 'Y' || E.Key == 'y') { answer = true; break; }
     if (E.Key == '1' || E.Key == 'N' || E.Key == 'n') { answer = false; break; }
   }
+  SetWindowCaption("");
   Color(Black);
   Point(5, true);
   Color(White);

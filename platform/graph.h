@@ -93,7 +93,12 @@ int TextHeight(const std::string& Text);
 // Beyond BGI: the window.
 // Sets the title of the window (the program's name); call before InitGraph.
 void SetWindowTitle(const std::string& Title);
-// Shows the surface in the window if it changed since it was last shown.
+// Names what the window asks about in the window's title, after the program's
+// name and a dash ("probeview — point (4, 0)"); "" shows the plain name again.
+// CloseGraph and InitGraph clear it.
+void SetWindowCaption(const std::string& Caption);
+// The title the window shows (UTF-8).
+std::string WindowTitle();
+// Shows the surface in the window if it changed since it was last shown;
+// nothing under the dummy driver, where no one can see it.
 void PresentSurface();
-// Writes the surface as a PNG file; returns false on failure.
-bool SaveSurfacePng(const std::string& Path);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graph.h"
+#include "platform/raster.h"
 
 namespace graph_detail {
 
@@ -35,19 +36,13 @@ struct TState {
   int PenX = 0, PenY = 0;  // relative to the viewport
 };
 
-TState& State();
+// The one state of the library (defined in graph.cpp).
+extern TState gState;
+inline TState& State() { return gState; }
 
-// Sets one pixel given in viewport coordinates, honouring clipping.
-inline void Plot(int x, int y, int color) {
-  TState& s = State();
-  const std::int64_t sx = static_cast<std::int64_t>(x) + s.VX1;  // x may lie near the int range's ends
-  const std::int64_t sy = static_cast<std::int64_t>(y) + s.VY1;
-  if (s.Clip && (sx < s.VX1 || sx > s.VX2 || sy < s.VY1 || sy > s.VY2)) return;
-  if (sx < 0 || sx >= kWidth || sy < 0 || sy >= kHeight) return;
-  s.Pixels[static_cast<std::size_t>(sy) * kWidth + static_cast<std::size_t>(sx)] =
-      static_cast<std::uint8_t>(color & 15);
-  s.Dirty = true;
-}
+// The surface as the rasterisers see it: the viewport's origin and its
+// drawable box (the viewport when clipping, always within the screen).
+raster::TCanvas Canvas();
 
 // The drawable box in viewport coordinates (the viewport when clipping, always
 // within the screen); empty when x1 > x2 or y1 > y2.
@@ -69,8 +64,32 @@ int MeasureTextHeight(const std::string& Text);
 // the clip box straight into the surface. With this switch on both are drawn
 // the plain way instead, which they must agree with pixel for pixel: stroked
 // text stroke by stroke, bitmap text cell by cell, every line pixel by pixel
-// through the clipping walk (for tests that compare the two).
+// through the clipping walk (for tests that compare the two, and for
+// bench/graph_bench, which measures both). The masks pay: a title is drawn
+// about 14x faster in the stroked font and 8x in the bitmap font, a tick label
+// 16x and 8x (graph_bench, one core; the lines' straight path included).
 void SetPlainDrawing(bool On);
 bool PlainDrawing();
+
+// The window (graph_window.cpp): opens it on the video driver that
+// SDL_VIDEODRIVER names, or on an X11 or Wayland display; false, with the
+// reason in Why, when no window can be shown. Closing is safe when closed.
+// An open window is reused (it keeps its size and place) unless the video
+// choice in the environment changed. Closing leaves the window on the screen
+// with its last picture for the next task; destroying takes it down (at exit).
+bool OpenGraphWindow(std::string& Why);
+void CloseGraphWindow();
+void DestroyGraphWindow();
+// Called when the connection to the display broke: from then on nothing calls
+// into it (taking the window down is left to the end of the process).
+void MarkGraphWindowLost();
+// The X11 side (graph_x11.cpp): a broken connection, or the window (its X id)
+// destroyed from outside, ends the program like a closed window (status 255).
+// Connection is the window's Display.
+void WatchX11Window(void* Connection, unsigned long Window);
+void UnwatchX11Window();
+// Sets the watched window's title as UTF-8 (_NET_WM_NAME and WM_NAME); false
+// when no X11 window is watched.
+bool SetX11WindowTitle(const std::string& Title);
 
 }  // namespace graph_detail

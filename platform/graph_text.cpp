@@ -352,7 +352,8 @@ void DrawStrokedMasked(TStrokedFont& f, int x, int y, const std::string& text) {
 }
 
 void DrawBitmap(int x, int y, const std::string& text) {
-  const TState& s = State();
+  TState& s = State();
+  raster::TCanvas canvas = Canvas();
   const int size = s.Text.charsize;
   const double cell = 8.0 * size;
   double top = 0;
@@ -368,11 +369,12 @@ void DrawBitmap(int x, int y, const std::string& text) {
           for (int j = 0; j < size; ++j) {
             int px, py;
             Place(x, y, left + b * size + i, top + r * size + j, px, py);
-            Plot(px, py, s.Color);
+            canvas.Put(px, py, s.Color);
           }
       }
     left += cell;
   }
+  if (canvas.Touched) s.Dirty = true;
 }
 
 // The bitmap font from masks: every pixel of the plain way lies a whole number

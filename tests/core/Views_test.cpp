@@ -217,6 +217,41 @@ TEST_F(Views, TheDialogOracleTakesOnlyItsAnswerKeysAndButtons) {
   }
 }
 
+// While a question is open the window's own title names the point asked (on
+// big grids the mark covers several grid points); the answer restores the
+// plain title.
+TEST_F(Views, TheWindowTitleNamesThePointWhileItIsAsked) {
+  static std::vector<std::string> seen;
+  SetWindowTitle("probeview");
+  SetMouseService([](TRegisters& R) {
+    if (R.AX == 0) {
+      R.AX = 0xFFFF;
+      R.BX = 2;
+    } else if (R.AX == 5) {  // asked for presses: the question is open; a left press answers
+      seen.push_back(WindowTitle());
+      R.BX = R.BX == 0 ? 1 : 0;
+      R.AX = R.CX = R.DX = 0;
+    }
+  });
+  const struct {
+    int K, X, Y;
+    const char* title;
+  } cases[] = {{10, 4, 0, "probeview \u2014 point (4, 0)"}, {100, 99, 37, "probeview \u2014 point (99, 37)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    seen.clear();
+    GraphInit(0, 0, c.K - 1, c.K - 1, true);
+    TDialogOracle oracle;
+    TPoint p;
+    p.Assign(c.X, c.Y);
+    EXPECT_TRUE(oracle.Answer(p));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], c.title);
+    EXPECT_EQ(WindowTitle(), "probeview");
+    GraphDone();
+  }
+}
+
 TEST(RoundToLong, HalvesGoToTheEvenNeighbour) {
   const std::pair<double, std::int32_t> cases[] = {
       {2.5, 2}, {3.5, 4}, {-0.4, 0}, {-0.5, 0}, {-1.5, -2}, {9.6, 10}, {0.49999, 0},

@@ -17,6 +17,7 @@
 #include "tests/e2e/Reports.h"
 #include "tests/e2e/RunProgram.h"
 #include "tests/support/Picture.h"
+#include "tests/support/SurfacePng.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,6 @@
-// The graphics library, headless (SDL's dummy video driver): shapes are read
-// back pixel by pixel from the surface.
+// The graphics library through its BGI operations, headless (SDL's dummy
+// video driver): state, viewports, text, fonts, the window's lifecycle. The
+// shapes themselves are tested on the rasterisers alone (raster_test).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include "platform/graph.h"
 #include "platform/graph_internal.h"
 #include "platform/graph_window.h"
+#include "tests/support/PixelText.h"
+#include "tests/support/SurfacePng.h"
 
 namespace {
 
@@ -33,203 +36,16 @@ class Graph : public ::testing::Test {
     InitGraph(driver, mode, fontDir);
     ASSERT_EQ(GraphResult(), grOk);
   }
-  // The screen rectangle as text: '#' drawing colour (white), 'o' red, '.'
+  // The screen rectangle as text: '#' white (the drawing colour), 'o' red, '.'
   // anything else.
   static std::string Mask(int x1, int y1, int x2, int y2) {
-    std::string s;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) {
-        const int p = GetPixel(x, y);
-        s += p == kWhite ? '#' : p == kRed ? 'o' : '.';
-      }
-      s += '\n';
-    }
-    return s;
+    return PixelMask(GetPixel, x1, y1, x2, y2);
   }
-  struct Box {
-    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1, count = 0;
-  };
+  using Box = TLitBox;
   static Box Lit(int x1 = 0, int y1 = 0, int x2 = 639, int y2 = 479) {
-    Box b;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x)
-        if (GetPixel(x, y) != 0) {
-          b.x1 = std::min(b.x1, x);
-          b.y1 = std::min(b.y1, y);
-          b.x2 = std::max(b.x2, x);
-          b.y2 = std::max(b.y2, y);
-          ++b.count;
-        }
-    return b;
+    return LitBox(GetPixel, x1, y1, x2, y2);
   }
 };
-
-// ---- discs and rings: the exact shapes at radii 1 to 5 ----
-
-struct RoundCase {
-  int radius;
-  const char* ring;  // Circle, drawing colour white
-  const char* disc;  // FillEllipse: white border, red inside
-};
-
-const RoundCase kRounds[] = {
-    {1,
-     ".#.\n"
-     "#.#\n"
-     ".#.\n",
-     ".#.\n"
-     "#o#\n"
-     ".#.\n"},
-    {2,
-     ".###.\n"
-     "#...#\n"
-     "#...#\n"
-     "#...#\n"
-     ".###.\n",
-     ".###.\n"
-     "#ooo#\n"
-     "#ooo#\n"
-     "#ooo#\n"
-     ".###.\n"},
-    {3,
-     "..###..\n"
-     ".#...#.\n"
-     "#.....#\n"
-     "#.....#\n"
-     "#.....#\n"
-     ".#...#.\n"
-     "..###..\n",
-     "..###..\n"
-     ".#ooo#.\n"
-     "#ooooo#\n"
-     "#ooooo#\n"
-     "#ooooo#\n"
-     ".#ooo#.\n"
-     "..###..\n"},
-    {4,
-     "...###...\n"
-     ".##...##.\n"
-     ".#.....#.\n"
-     "#.......#\n"
-     "#.......#\n"
-     "#.......#\n"
-     ".#.....#.\n"
-     ".##...##.\n"
-     "...###...\n",
-     "...###...\n"
-     ".##ooo##.\n"
-     ".#ooooo#.\n"
-     "#ooooooo#\n"
-     "#ooooooo#\n"
-     "#ooooooo#\n"
-     ".#ooooo#.\n"
-     ".##ooo##.\n"
-     "...###...\n"},
-    {5,
-     "...#####...\n"
-     "..#.....#..\n"
-     ".#.......#.\n"
-     "#.........#\n"
-     "#.........#\n"
-     "#.........#\n"
-     "#.........#\n"
-     "#.........#\n"
-     ".#.......#.\n"
-     "..#.....#..\n"
-     "...#####...\n",
-     "...#####...\n"
-     "..#ooooo#..\n"
-     ".#ooooooo#.\n"
-     "#ooooooooo#\n"
-     "#ooooooooo#\n"
-     "#ooooooooo#\n"
-     "#ooooooooo#\n"
-     "#ooooooooo#\n"
-     ".#ooooooo#.\n"
-     "..#ooooo#..\n"
-     "...#####...\n"},
-};
-
-TEST_F(Graph, RingsAndDiscsOfSmallRadiiHaveExactShapes) {
-  for (const RoundCase& c : kRounds) {
-    SCOPED_TRACE("radius " + std::to_string(c.radius));
-    const int r = c.radius;
-    ClearDevice();
-    Circle(100, 100, r);
-    EXPECT_EQ(Mask(100 - r, 100 - r, 100 + r, 100 + r), c.ring);
-    EXPECT_EQ(Lit().count, Lit(100 - r, 100 - r, 100 + r, 100 + r).count) << "nothing outside the box";
-    ClearDevice();
-    SetFillStyle(SolidFill, kRed);
-    FillEllipse(100, 100, r, r);
-    EXPECT_EQ(Mask(100 - r, 100 - r, 100 + r, 100 + r), c.disc);
-    EXPECT_EQ(Lit().count, Lit(100 - r, 100 - r, 100 + r, 100 + r).count) << "nothing outside the box";
-    SetFillStyle(SolidFill, kWhite);
-  }
-}
-
-TEST_F(Graph, DiscAfterOneColourIsSolidAndRingIsHollow) {
-  SetColor(9);
-  SetFillStyle(SolidFill, 9);
-  FillEllipse(200, 200, 4, 4);
-  for (int y = 197; y <= 203; ++y)
-    for (int x = 197; x <= 203; ++x)
-      if ((x - 200) * (x - 200) + (y - 200) * (y - 200) <= 9) {
-        EXPECT_EQ(GetPixel(x, y), 9) << x << "," << y;
-      }
-  Circle(300, 200, 4);
-  EXPECT_EQ(GetPixel(300, 200), 0);
-  EXPECT_EQ(GetPixel(304, 200), 9);
-}
-
-TEST_F(Graph, ThickCircleCoversTheBandAroundTheThinOne) {
-  Circle(100, 100, 5);
-  const std::string thin = Mask(93, 93, 107, 107);
-  ClearDevice();
-  SetLineStyle(SolidLn, 0, ThickWidth);
-  Circle(100, 100, 5);
-  const std::string thick = Mask(93, 93, 107, 107);
-  for (std::size_t i = 0; i < thin.size(); ++i)
-    if (thin[i] == '#') {
-      EXPECT_EQ(thick[i], '#') << i;
-    }
-  EXPECT_EQ(GetPixel(100, 100), 0);
-  EXPECT_EQ(GetPixel(100, 96), kWhite);  // radius 4 lies in the band
-  EXPECT_EQ(GetPixel(100, 94), kWhite);  // radius 6 too
-  EXPECT_EQ(GetPixel(100, 97), 0);
-}
-
-// ---- lines ----
-
-TEST_F(Graph, LinesFollowTheIdealSegmentInBothDirections) {
-  std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> coord(5, 90);
-  for (int n = 0; n < 60; ++n) {
-    const int x1 = coord(rng), y1 = coord(rng), x2 = coord(rng), y2 = coord(rng);
-    SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + " - " + std::to_string(x2) + "," +
-                 std::to_string(y2));
-    ClearDevice();
-    Line(x1, y1, x2, y2);
-    const std::string forward = Mask(0, 0, 99, 99);
-    ClearDevice();
-    Line(x2, y2, x1, y1);
-    EXPECT_EQ(Mask(0, 0, 99, 99), forward);
-    // One pixel per step of the major axis, each within half a pixel of the
-    // ideal line, both ends drawn.
-    const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
-    const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-    EXPECT_EQ(Lit().count, steps + 1);
-    EXPECT_EQ(GetPixel(x1, y1), kWhite);
-    EXPECT_EQ(GetPixel(x2, y2), kWhite);
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 100; ++x) {
-        if (GetPixel(x, y) == 0) continue;
-        if (steps == 0) continue;
-        const double t = xMajor ? double(x - x1) / (x2 - x1) : double(y - y1) / (y2 - y1);
-        const double ideal = xMajor ? y1 + t * (y2 - y1) : x1 + t * (x2 - x1);
-        EXPECT_LE(std::abs((xMajor ? y : x) - ideal), 0.5 + 1e-9) << x << "," << y;
-      }
-  }
-}
 
 TEST_F(Graph, LineToMovesThePenAndLineDoesNot) {
   MoveTo(10, 20);
@@ -244,59 +60,6 @@ TEST_F(Graph, LineToMovesThePenAndLineDoesNot) {
   EXPECT_EQ(GetPixel(10, 20), kWhite);
   EXPECT_EQ(GetPixel(30, 20), kWhite);
   EXPECT_EQ(Lit(0, 19, 639, 21).count, 21);
-}
-
-TEST_F(Graph, ThickLinesWidenAcrossTheMajorAxis) {
-  SetLineStyle(SolidLn, 0, ThickWidth);
-  Line(10, 50, 40, 52);  // mostly horizontal: three rows
-  for (int x = 10; x <= 40; ++x) {
-    int lit = 0;
-    for (int y = 45; y <= 57; ++y) lit += GetPixel(x, y) != 0;
-    EXPECT_EQ(lit, 3) << x;
-  }
-  Line(100, 10, 102, 40);  // mostly vertical: three columns
-  for (int y = 10; y <= 40; ++y) EXPECT_EQ(Lit(95, y, 107, y).count, 3) << y;
-  LineSettingsType l;
-  GetLineSettings(l);
-  EXPECT_EQ(l.thickness, ThickWidth);
-  EXPECT_EQ(l.linestyle, SolidLn);
-}
-
-TEST_F(Graph, DashedLinesRepeatTheBgiDashFromTheFirstPoint) {
-  SetLineStyle(DashedLn, 0, NormWidth);
-  Line(0, 10, 39, 10);
-  Line(39, 20, 0, 20);  // the pattern starts at the given first point
-  std::string forward, backward;
-  for (int x = 0; x < 40; ++x) {
-    forward += GetPixel(x, 10) ? '#' : '.';
-    backward += GetPixel(39 - x, 20) ? '#' : '.';
-  }
-  EXPECT_EQ(forward, "#####...#####...#####...#####...#####...");
-  EXPECT_EQ(backward, forward);
-  SetLineStyle(DashedLn, 0, ThickWidth);
-  Line(0, 30, 15, 30);
-  for (int x = 0; x < 16; ++x)
-    for (int y = 29; y <= 31; ++y) EXPECT_EQ(GetPixel(x, y) != 0, x % 8 < 5) << x << "," << y;
-}
-
-TEST_F(Graph, HugeCoordinatesAreClippedWithoutWalkingTheWholeLine) {
-  Line(-2000000000, 5, 2000000000, 5);
-  EXPECT_EQ(Lit().count, 640);
-  ClearDevice();
-  Line(-1000000, -1000000, 1000000, 1000000);  // the diagonal through the corner
-  EXPECT_EQ(Lit().count, 480);
-  EXPECT_EQ(GetPixel(479, 479), kWhite);
-  ClearDevice();
-  // Slopes whose step arithmetic needs more than 64 bits.
-  Line(-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483646);
-  const Box diagonal = Lit();
-  EXPECT_GE(diagonal.count, 479);
-  for (int x = 1; x < 480; ++x) EXPECT_EQ(Lit(x, 0, x, 479).count, 1) << x;
-  for (int x = 1; x < 480; ++x) EXPECT_NEAR(Lit(x, 0, x, 479).y1, x, 1) << x;
-  ClearDevice();
-  Line(100, -2147483647 - 1, 101, 2147483647);  // steep: the lower half is column 101
-  EXPECT_EQ(Lit(101, 0, 101, 479).count, 480);
-  EXPECT_EQ(Lit().count, 480);
 }
 
 // ---- viewports and clipping ----
@@ -379,85 +142,6 @@ TEST_F(Graph, BadArgumentsAreRefusedWithGrError) {
   EXPECT_EQ(GetColor(), kWhite);
   PutPixel(0, 0, kRed);
   EXPECT_EQ(GetPixel(0, 0), kRed);  // the viewport is still the whole screen
-}
-
-// ---- polygons ----
-
-TEST_F(Graph, ArrowHeadPolygonIsFilledAndOutlined) {
-  // The head of an axis arrow: tip, 10 back and 3 to each side, tip again.
-  SetFillStyle(SolidFill, kRed);
-  const PointType right[] = {{300, 200}, {290, 203}, {290, 197}, {300, 200}};
-  FillPoly(4, right);
-  EXPECT_EQ(Mask(289, 196, 301, 204),
-            ".............\n"
-            ".##..........\n"
-            ".#o###.......\n"
-            ".#oooo####...\n"
-            ".#oooooooo##.\n"
-            ".#oooo####...\n"
-            ".#o###.......\n"
-            ".##..........\n"
-            ".............\n");
-  const PointType up[] = {{100, 100}, {103, 110}, {97, 110}, {100, 100}};
-  FillPoly(4, up);
-  EXPECT_EQ(Mask(96, 99, 104, 111),
-            ".........\n"
-            "....#....\n"
-            "....#....\n"
-            "...#o#...\n"
-            "...#o#...\n"
-            "...#o#...\n"
-            "..#ooo#..\n"
-            "..#ooo#..\n"
-            "..#ooo#..\n"
-            "..#ooo#..\n"
-            ".#ooooo#.\n"
-            ".#######.\n"
-            ".........\n");
-}
-
-TEST_F(Graph, FillPatternsAreLaidOnTheScreenGrid) {
-  struct PatternCase {
-    int pattern;
-    const char* rows;  // screen rows 8..11, columns 8..15 ('#' fill colour, 'o' background)
-  };
-  const PatternCase cases[] = {
-      {SolidFill, "########\n########\n########\n########\n"},
-      {LineFill, "########\n########\noooooooo\noooooooo\n"},
-      {LtSlashFill, "ooooooo#\noooooo#o\nooooo#oo\noooo#ooo\n"},
-      {XHatchFill, "#oooooo#\no#oooo#o\noo#oo#oo\nooo##ooo\n"},
-      {CloseDotFill, "#ooo#ooo\noooooooo\noo#ooo#o\noooooooo\n"},
-  };
-  SetBkColor(kRed);
-  SetColor(2);  // the border, outside the rows looked at
-  for (const PatternCase& c : cases) {
-    SCOPED_TRACE(c.pattern);
-    ClearDevice();
-    SetFillStyle(c.pattern, kWhite);
-    // The same rows, whether drawn through a viewport or not.
-    SetViewPort(3, 5, 639, 479, true);
-    const PointType square[] = {{0, 0}, {30, 0}, {30, 30}, {0, 30}};
-    FillPoly(4, square);
-    SetViewPort(0, 0, 639, 479, true);
-    EXPECT_EQ(Mask(8, 8, 15, 11), c.rows);
-    ClearDevice();
-    FillEllipse(12, 10, 9, 9);
-    EXPECT_EQ(Mask(8, 8, 15, 11), c.rows);
-  }
-}
-
-TEST_F(Graph, PolygonWithEmptyFillShowsTheBackgroundInside) {
-  SetColor(kWhite);
-  for (int y = 0; y < 60; ++y) Line(0, y, 99, y);
-  SetColor(kRed);
-  SetBkColor(2);
-  SetFillStyle(EmptyFill, kWhite);
-  const PointType square[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
-  FillPoly(4, square);
-  EXPECT_EQ(GetPixel(15, 15), 2);
-  EXPECT_EQ(GetPixel(10, 15), kRed);
-  EXPECT_EQ(GetPixel(20, 20), kRed);
-  EXPECT_EQ(GetPixel(25, 15), kWhite);
 }
 
 // ---- text ----
@@ -879,6 +563,46 @@ TEST(GraphLifecycle, DummyDriverOpensAnUnseenWindowTitledWithTheProgram) {
   PresentSurface();  // shows nothing, must not fail
   CloseGraph();
   EXPECT_EQ(GraphWindowId(), 0u);
+}
+
+// One window serves the whole run, so that a size and place the user gave it
+// stay from task to task; it may not become smaller than the picture.
+TEST(GraphLifecycle, TheWindowIsKeptFromOneOpeningToTheNext) {
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  const std::uint32_t id = GraphWindowId();
+  SDL_Window* w = SDL_GetWindowFromID(id);
+  ASSERT_NE(w, nullptr);
+  int minW = 0, minH = 0;
+  SDL_GetWindowMinimumSize(w, &minW, &minH);
+  EXPECT_EQ(minW, 640);
+  EXPECT_EQ(minH, 480);
+  SetWindowCaption("point (4, 0)");
+  CloseGraph();
+  EXPECT_EQ(GraphWindowId(), 0u) << "no window while graphics is closed";
+  EXPECT_EQ(WindowTitle(), "graph_test") << "closing clears what the window asked";
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  EXPECT_EQ(GraphWindowId(), id);
+  EXPECT_EQ(GetPixel(15, 15), 0);
+  CloseGraph();
+}
+
+TEST(GraphLifecycle, TheCaptionFollowsTheProgramNameAfterADash) {
+  int driver = Detect, mode = 0;
+  InitGraph(driver, mode, "");
+  ASSERT_EQ(GraphResult(), grOk);
+  SDL_Window* w = SDL_GetWindowFromID(GraphWindowId());
+  ASSERT_NE(w, nullptr);
+  SetWindowCaption("point (4, 0)");
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "graph_test \u2014 point (4, 0)");
+  EXPECT_EQ(WindowTitle(), "graph_test \u2014 point (4, 0)");
+  SetWindowTitle("probeview");
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "probeview \u2014 point (4, 0)");
+  SetWindowCaption("");
+  EXPECT_STREQ(SDL_GetWindowTitle(w), "probeview");
+  CloseGraph();
 }
 
 // In a child: no display of any kind and no driver chosen.

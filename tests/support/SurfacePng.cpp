@@ -1,6 +1,9 @@
-// SaveSurfacePng: the surface as an 8-bit palette PNG. The image data is a
-// zlib stream of stored (uncompressed) deflate blocks, which every PNG reader
-// accepts; no compression library is needed.
+// The surface as an 8-bit palette PNG. The image data is a zlib stream of
+// stored (uncompressed) deflate blocks, which every PNG reader accepts; no
+// compression library is needed.
+#include "tests/support/SurfacePng.h"
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>

@@ -1,0 +1,274 @@
+// The window of the graphics library (SDL2, software renderer): it shows the
+// surface that graph.cpp draws into, and serves graph_window.h for the event
+// pump of the keyboard and mouse services.
+//
+// One window serves the whole run: CloseGraph leaves it on the screen with the
+// last picture, and the next InitGraph draws into it again, so the size and
+// place a person gave it stay from one task to the next. It goes when the
+// program ends. It cannot be made smaller than the picture, and a larger
+// window shows the picture at the largest whole-number scale that fits,
+// centred, so that every line and dot stays and keeps its width.
+#include "platform/graph_window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/graph.h"
+#include "platform/graph_internal.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video subsystem on X11 opens a D-Bus connection (input methods,
+// screensaver); libdbus keeps a buffer of its own until the process ends,
+// which SDL_Quit does not free. Not ours to release: tell LeakSanitizer.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+using namespace graph_detail;
+
+namespace {
+
+struct TWindow {
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
+  bool Real = false;  // on an X11 or Wayland display
+  bool VideoUp = false;
+  bool Lost = false;  // the display connection broke: no more calls into it
+  std::string VideoChoice;  // the environment the window was opened under
+  std::string Title;    // the program's name
+  std::string Caption;  // what the window is asking about ("" none)
+  std::vector<std::uint32_t> Frame;
+};
+
+TWindow& Win() {
+  static TWindow w;
+  return w;
+}
+
+std::string ProgramName() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    std::string path(buf, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+  return "probe";
+}
+
+// The variables that choose the video driver and display, as one string.
+std::string VideoChoice() {
+  std::string key;
+  for (const char* var : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(var);
+    key += v ? v : "";
+    key += '\n';
+  }
+  return key;
+}
+
+std::string ShownTitle() {
+  const TWindow& w = Win();
+  return w.Caption.empty() ? w.Title : w.Title + " \u2014 " + w.Caption;
+}
+
+void ShowTitle() {
+  TWindow& w = Win();
+  if (!w.Window || w.Lost) return;
+  const std::string shown = ShownTitle();
+  if (!SetX11WindowTitle(shown)) SDL_SetWindowTitle(w.Window, shown.c_str());
+}
+
+// Copies the texture (the last frame) to the window and shows it.
+void ShowFrame() {
+  TWindow& w = Win();
+  SDL_SetRenderDrawColor(w.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.Renderer);
+  SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
+  SDL_RenderPresent(w.Renderer);
+}
+
+void TearDownWindow() {
+  TWindow& w = Win();
+  UnwatchX11Window();
+  if (w.Lost) {
+    // The connection is gone: any call into it would fail again.
+    w = TWindow{};
+    w.Lost = true;
+    return;
+  }
+  if (w.Texture) SDL_DestroyTexture(w.Texture);
+  if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
+  if (w.Window) SDL_DestroyWindow(w.Window);
+  w.Texture = nullptr;
+  w.Renderer = nullptr;
+  w.Window = nullptr;
+  w.Real = false;
+  if (w.VideoUp) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // With nothing else of SDL in use, end it all: SDL_Quit also lets go of
+    // the D-Bus connection that the video subsystem opened.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+  w.VideoUp = false;
+}
+
+}  // namespace
+
+namespace graph_detail {
+
+void CloseGraphWindow() {
+  // The window stays, showing the last picture, for the next task.
+  Win().Caption.clear();
+  ShowTitle();
+}
+
+void DestroyGraphWindow() { TearDownWindow(); }
+
+void MarkGraphWindowLost() { Win().Lost = true; }
+
+bool OpenGraphWindow(std::string& Why) {
+  TWindow& w = Win();
+  if (w.Window && w.VideoChoice == VideoChoice()) {
+    w.Caption.clear();
+    ShowTitle();
+    return true;
+  }
+  TearDownWindow();
+  // Fails the detection with a clear reason.
+  const auto NotDetected = [&Why](const std::string& why) {
+    TearDownWindow();
+    Why = why;
+  };
+  // Leave SIGINT/SIGTERM to the keyboard service; render in software only.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  const auto unset = [](const char* var) {
+    const char* v = std::getenv(var);
+    return !v || !*v;
+  };
+  if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+    // Nothing to show a window on; do not let SDL probe the console's DRM device.
+    NotDetected("no X11 or Wayland display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                "SDL_VIDEODRIVER=dummy runs without a display");
+    return false;
+  }
+  // Unless a driver was chosen, only a real display counts: never fall back
+  // to an offscreen or console driver that shows nothing.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, unset("SDL_VIDEODRIVER") ? "x11,wayland" : chosen);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    NotDetected(std::string("no X11 or Wayland display could be opened (") + SDL_GetError() +
+                "); SDL_VIDEODRIVER=dummy runs without a display");
+    return false;
+  }
+  w.VideoUp = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  const bool dummy = name == "dummy" && chosen && std::strcmp(chosen, "dummy") == 0;
+  if (name != "x11" && name != "wayland" && !dummy) {
+    NotDetected("no X11 or Wayland display (video driver \"" + name +
+                "\" shows no window); SDL_VIDEODRIVER=dummy runs without a display");
+    return false;
+  }
+  w.Real = !dummy;
+  w.Lost = false;
+  w.VideoChoice = VideoChoice();
+  w.Caption.clear();
+  if (w.Title.empty()) w.Title = ProgramName();
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (dummy ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  w.Window = SDL_CreateWindow(w.Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              kWidth, kHeight, flags);
+  if (!w.Window) {
+    NotDetected(std::string("the window could not be created (") + SDL_GetError() + ")");
+    return false;
+  }
+  SDL_SetWindowMinimumSize(w.Window, kWidth, kHeight);
+  w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_SOFTWARE);
+  if (w.Renderer) {
+    // Button presses are mapped back through the same scale and offset.
+    SDL_RenderSetLogicalSize(w.Renderer, kWidth, kHeight);
+    SDL_RenderSetIntegerScale(w.Renderer, SDL_TRUE);
+    w.Texture = SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  }
+  if (!w.Renderer || !w.Texture) {
+    NotDetected(std::string("the software renderer could not start (") + SDL_GetError() + ")");
+    return false;
+  }
+  w.Frame.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+  if (name == "x11") {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.Window, &info) && info.subsystem == SDL_SYSWM_X11)
+      WatchX11Window(info.info.x11.display, static_cast<unsigned long>(info.info.x11.window));
+  }
+  static bool atExit = false;
+  if (!atExit) {
+    // A program that ends normally takes its window down with it.
+    std::atexit(TearDownWindow);
+    atExit = true;
+  }
+  return true;
+}
+
+}  // namespace graph_detail
+
+void SetWindowTitle(const std::string& Title) {
+  Win().Title = Title;
+  ShowTitle();
+}
+
+void SetWindowCaption(const std::string& Caption) {
+  if (Win().Caption == Caption) return;
+  Win().Caption = Caption;
+  ShowTitle();
+}
+
+std::string WindowTitle() { return ShownTitle(); }
+
+void PresentSurface() {
+  TWindow& w = Win();
+  TState& s = State();
+  // Under the dummy driver no one can see a frame: the surface alone is the picture.
+  if (!s.Open || !w.Real || w.Lost || !w.Renderer || !w.Texture || !s.Dirty) return;
+  for (std::size_t i = 0; i < s.Pixels.size(); ++i) w.Frame[i] = 0xFF000000u | kPalette[s.Pixels[i] & 15];
+  SDL_UpdateTexture(w.Texture, nullptr, w.Frame.data(), kWidth * 4);
+  ShowFrame();
+  s.Dirty = false;
+}
+
+bool GraphWindowIsReal() { return State().Open && Win().Real && !Win().Lost; }
+
+std::uint32_t GraphWindowId() { return State().Open && Win().Window ? SDL_GetWindowID(Win().Window) : 0; }
+
+void GraphHandleWindowEvent(const SDL_Event& Event) {
+  const TWindow& w = Win();
+  if (Event.type != SDL_WINDOWEVENT || !w.Window || !w.Real || w.Lost ||
+      Event.window.windowID != SDL_GetWindowID(w.Window))
+    return;
+  switch (Event.window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      if (State().Open) {
+        State().Dirty = true;
+        PresentSurface();
+      } else {
+        ShowFrame();  // between tasks: the last picture, still in the texture
+      }
+      break;
+    default: break;
+  }
+}
+
