@@ -79,14 +79,35 @@ wait_exit() {  # wait_exit PID SECONDS -> exit status (124 when it had to be kil
   kill -9 "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return 124
 }
 
+# start_dialogue NAME EXE SIZES: starts a program of the console dialogue with
+# its standard input on a fifo held open on descriptor 4, its trace in TRACE,
+# its output in $work/NAME.out and .err, and enters the grid size SIZES.
+start_dialogue() {
+  local name=$1 exe=$2
+  mkfifo "$work/$name.in"
+  TRACE=$work/$name.waits
+  ( cd "$work" && PROBE_WAIT_TRACE=$TRACE exec "$exe" <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.err" ) &
+  PID=$!; pids+=("$PID")
+  exec 4>"$work/$name.in"
+  printf '%s\n' "$3" >&4
+}
+# end_dialogue NAME PID OUT: once the program has asked for the next grid size
+# (its second prompt in OUT), the entry 0 0 on descriptor 4 ends it; checks
+# that it ends with status 0. Keys on standard input are read before window
+# keys that arrive later, so the entry goes only once it is asked for.
+end_dialogue() {
+  local name=$1 pid=$2 out=$3 st
+  prompted() { [ "$(grep -c 'K1, K2 = ?' "$out")" -ge 2 ] || ! running "$pid"; }
+  poll 30 prompted
+  printf '0 0\n' >&4
+  exec 4>&-
+  wait_exit "$pid" 20; st=$?
+  check "$name exit status" $(( st != 0 )) "status $st: $(cat "${out%.out}.err")"
+}
+
 # --- probeview: sizes on its standard input (kept open), answers in the window.
 # x <= 0 on the 2 x 2 grid; the queries are (0,0) (1,0) (0,1) (1,1).
-mkfifo "$work/view.in"
-TRACE=$work/view.waits
-( cd "$work" && PROBE_WAIT_TRACE=$TRACE exec "$view" <"$work/view.in" >"$work/view.out" 2>"$work/view.err" ) &
-PID=$!; vpid=$PID; pids+=("$vpid")
-exec 4>"$work/view.in"
-printf '2 2\n' >&4
+start_dialogue view "$view" '2 2'; vpid=$PID
 printf 'K1, K2 = ?  (0, 0 for exit)\r\n' >"$work/prompt"
 if step 1 && w=$(window_of probeview); then
   key "$w" 0                                # (0,0): value 0 by the key 0
@@ -96,17 +117,10 @@ if step 1 && w=$(window_of probeview); then
   step 5 && key "$w" x &&                   # "That's all, press 'q'": ignored
   step 6 && key "$w" q &&
   step 7 && key "$w" Q                      # the result shown: the window closes
-  # Keys on standard input are read before window keys that arrive later: the
-  # sizes that end the dialogue go once the program asks for them again.
-  prompted() { [ "$(grep -c 'K1, K2 = ?' "$work/view.out")" -ge 2 ] || ! running "$vpid"; }
-  poll 30 prompted
 else
   check "probeview window" 1 "no window"
 fi
-printf '0 0\n' >&4
-exec 4>&-
-wait_exit "$vpid" 20; st=$?
-check "probeview exit status" $(( st != 0 )) "status $st: $(cat "$work/view.err")"
+end_dialogue probeview "$vpid" "$work/view.out"
 cat "$work/prompt" "$fixtures/view/x_le_0_2x2.report" "$work/prompt" >"$work/view.expected"
 cmp -s "$work/view.out" "$work/view.expected"
 check "probeview report on standard output" $? "$(od -c "$work/view.out" | head -20)"
@@ -157,12 +171,7 @@ check "the completed report stays" $? "b2d_out.dat differs"
 # last pick at the latest; picks after its end go to the wait for q and are
 # ignored. At the end screen one q brings the report; in a game still going
 # the q would only quit it, and the report would wait for a second q.
-mkfifo "$work/game.in"
-TRACE=$work/game.waits
-( cd "$work" && PROBE_WAIT_TRACE=$TRACE exec "$game" <"$work/game.in" >"$work/game.out" 2>"$work/game.err" ) &
-PID=$!; gpid=$PID; pids+=("$gpid")
-exec 4>"$work/game.in"
-printf '3 3\n' >&4
+start_dialogue game "$game" '3 3'; gpid=$PID
 # World (x, y) of the 3 x 3 grid on the 640 x 480 picture: x 0 1 2 at columns
 # 140 320 499, y 0 1 2 at rows 419 240 60.
 cols=(140 320 499) rows=(419 240 60)
@@ -180,15 +189,10 @@ if step 1 && w=$(window_of probegame); then
   poll 30 reported && running "$gpid"
   check "probegame reaches its end screen once every point is picked" $? "$(od -c "$work/game.out" | tail -5)"
   step $(( n + 1 )) && key "$w" q
-  prompted() { [ "$(grep -c 'K1, K2 = ?' "$work/game.out")" -ge 2 ] || ! running "$gpid"; }
-  poll 30 prompted
 else
   check "probegame window" 1 "no window"
 fi
-printf '0 0\n' >&4
-exec 4>&-
-wait_exit "$gpid" 20; st=$?
-check "probegame exit status" $(( st != 0 )) "status $st: $(cat "$work/game.err")"
+end_dialogue probegame "$gpid" "$work/game.out"
 # The report lists the picks that needed the function's value: at least one,
 # at most the nine points.
 exact=$(grep -a -c $'^ *[0-2] *[0-2] *[01]\r$' "$work/game.out")
