@@ -3,12 +3,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 
-namespace {
-void (*g_interruptCheck)() = nullptr;
+#include "platform/Signals.h"
 
+namespace {
 class StdinSource : public TByteSource {
  public:
   int Peek() override {
@@ -19,6 +20,7 @@ class StdinSource : public TByteSource {
     if (buf_.empty() && !FillBlocking()) return -1;
     int c = buf_.front();
     buf_.pop_front();
+    ++consumed_;
     return c;
   }
   int Error() const override { return err_; }
@@ -27,15 +29,12 @@ class StdinSource : public TByteSource {
     if (eof_) return false;
     unsigned char tmp[4096];
     for (;;) {
-      if (g_interruptCheck) g_interruptCheck();  // a signal that came before the read
+      CheckInterrupt();  // a signal that came before the read, or interrupted it
       ssize_t n = ::read(STDIN_FILENO, tmp, sizeof tmp);
-      if (n < 0 && errno == EINTR) {
-        if (g_interruptCheck) g_interruptCheck();
-        continue;
-      }
+      if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&p, 1, -1) < 0 && errno == EINTR && g_interruptCheck) g_interruptCheck();
+        ::poll(&p, 1, -1);
         continue;
       }
       if (n <= 0) {
@@ -57,6 +56,7 @@ class StdinSource : public TByteSource {
     return !eof_;
   }
   std::deque<unsigned char> buf_;
+  std::uint64_t consumed_ = 0;
   bool eof_ = false;
   int err_ = 0;
 };
@@ -85,6 +85,17 @@ bool PumpNonBlocking() { return Stdin().Pump(); }
 void InjectForTest(std::string_view bytes) {
   Stdin().buf_.insert(Stdin().buf_.end(), bytes.begin(), bytes.end());
 }
+void ResetForTest() {
+  Stdin().consumed_ += Stdin().buf_.size();
+  Stdin().buf_.clear();
+  Stdin().eof_ = false;
+  Stdin().err_ = 0;
+}
 std::size_t Buffered() { return Stdin().buf_.size(); }
-void SetInterruptCheck(void (*check)()) { g_interruptCheck = check; }
+std::uint64_t Consumed() { return Stdin().consumed_; }
+bool Ended() { return Stdin().eof_; }
+std::string PeekBytes(std::size_t max) {
+  const StdinSource& s = Stdin();
+  return std::string(s.buf_.begin(), s.buf_.begin() + static_cast<std::ptrdiff_t>(std::min(max, s.buf_.size())));
+}
 }  // namespace StdinBuffer

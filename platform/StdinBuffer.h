@@ -1,8 +1,12 @@
 // Standard input, buffered once for the whole program: the console dialogue
 // and the key reader consume the same bytes, so nothing typed ahead is lost.
+// A blocking read ends the program when a signal asks for it (CheckInterrupt,
+// platform/Signals.h).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/TextFile.h"  // TByteSource
@@ -18,9 +22,16 @@ bool AtEnd();
 bool PumpNonBlocking();
 // Pushes bytes as if they had arrived on standard input (tests).
 void InjectForTest(std::string_view bytes);
+// Drops the buffered bytes and forgets an end of input already read (tests
+// that put another descriptor on 0).
+void ResetForTest();
 // The number of bytes buffered and not yet consumed (reads nothing new).
 std::size_t Buffered();
-// A check run whenever a blocking read of standard input is interrupted by a
-// signal (the key reader's Ctrl-C handling ends the program from there).
-void SetInterruptCheck(void (*check)());
+// The number of bytes consumed so far, by any reader: Consumed() + Buffered()
+// bytes have arrived.
+std::uint64_t Consumed();
+// True once the end of standard input has been read (bytes may still be buffered).
+bool Ended();
+// Up to max buffered bytes from the next one on, not consumed (reads nothing new).
+std::string PeekBytes(std::size_t max);
 }  // namespace StdinBuffer

@@ -8,6 +8,7 @@
 
 #include "platform/Cp866.h"
 #include "platform/RunError.h"
+#include "platform/Startup.h"
 
 namespace {
 TText* g_openFiles = nullptr;  // head of the list of open output files
@@ -58,6 +59,9 @@ int TText::Rewrite(const std::string& path) {
 
 void TText::AssignStdout() {
   if (fd_ >= 0) Close();
+  // Standard output closed by whoever started the program: descriptor 1 is
+  // /dev/null only so that no file takes it; writing stops with 103.
+  if (StandardDescriptorWasClosed(STDOUT_FILENO)) return;
   fd_ = STDOUT_FILENO;
   name_ = "standard output";
   owns_fd_ = false;

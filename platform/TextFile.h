@@ -25,7 +25,8 @@ class TText {
   // fd 1). The console is a display for a person: when standard output is a
   // terminal whose locale uses UTF-8, the code page 866 text is written
   // converted to UTF-8 (Cp866ToUtf8); to a pipe or a file, or in any other
-  // locale, the bytes go out exactly as written.
+  // locale, the bytes go out exactly as written. When standard output was closed
+  // at start the file stays not open.
   void AssignStdout();
   bool IsOpen() const { return fd_ >= 0; }
 

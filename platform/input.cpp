@@ -3,26 +3,28 @@
 // Keys come from two places: characters typed into the window (queued here)
 // and bytes on standard input (kept in StdinBuffer, which the console
 // dialogue reads too). A window key remembers how many standard-input bytes
-// were already buffered when it arrived, so both sources are read in arrival
-// order. Waiting blocks in poll() on standard input, the X connection of the
-// window and a self-pipe written by the signal handler.
+// had arrived before it, so both sources are read in arrival order. From a
+// terminal, escape sequences (function and cursor keys, Alt+key) are dropped
+// whole. Waiting blocks in poll() on standard input, the X connection of the
+// window and the signal handlers' self-pipe (platform/Signals.h).
 #include "platform/input.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
+#include <chrono>
+#include <cstdint>
 #include <deque>
 #include <string>
 
+#include "platform/EscapeSequence.h"
 #include "platform/RunError.h"
+#include "platform/Signals.h"
 #include "platform/StdinBuffer.h"
+#include "platform/Terminal.h"
 #include "platform/WaitTrace.h"
 #include "platform/graph.h"
 #include "platform/graph_window.h"
@@ -30,102 +32,17 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// Terminal: non-canonical, no echo, only while a key is awaited.
-
-volatile std::sig_atomic_t g_rawActive = 0;
-termios g_savedTermios{};
-
-void RawOn() {
-  if (g_rawActive || !::isatty(STDIN_FILENO)) return;
-  if (::tcgetattr(STDIN_FILENO, &g_savedTermios) != 0) return;
-  termios T = g_savedTermios;
-  T.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  T.c_cc[VMIN] = 1;
-  T.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &T) == 0) g_rawActive = 1;
-}
-
-// Async-signal-safe: also called from the signal handler.
-void RawOff() {
-  if (!g_rawActive) return;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_savedTermios);
-  g_rawActive = 0;
-}
-
-struct RawScope {
-  RawScope() { RawOn(); }
-  ~RawScope() { RawOff(); }
-  RawScope(const RawScope&) = delete;
-  RawScope& operator=(const RawScope&) = delete;
-};
-
-// ---------------------------------------------------------------------------
-// Signals: Ctrl-C (and a termination request) end the program with 255 at the
-// next wait or read of standard input, after the files are flushed. A second
-// signal before that ends it at once.
-
-volatile std::sig_atomic_t g_signal = 0;
-int g_wakePipe[2] = {-1, -1};
-
-void OnSignal(int Sig) {
-  if (g_signal) {
-    RawOff();
-    ::_exit(rt::kUserAbort);
-  }
-  g_signal = Sig;
-  if (g_wakePipe[1] >= 0) {
-    int Saved = errno;
-    [[maybe_unused]] ssize_t N = ::write(g_wakePipe[1], "s", 1);
-    errno = Saved;
-  }
-}
-
-void CheckInterrupt() {
-  if (!g_signal) return;
-  RawOff();
-  if (g_signal == SIGINT)
-    Halt(rt::kUserAbort, "Stopped by Ctrl-C");
-  Halt(rt::kUserAbort, "Stopped by signal " + std::to_string(static_cast<int>(g_signal)));
-}
-
-void DrainWakePipe() {
-  char Buf[64];
-  while (::read(g_wakePipe[0], Buf, sizeof Buf) > 0) {
-  }
-}
-
-void InstallSignalHandlers() {
-  if (::pipe(g_wakePipe) == 0) {
-    for (int Fd : g_wakePipe) {
-      ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(Fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
-  for (int Sig : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction Old {};
-    if (::sigaction(Sig, nullptr, &Old) != 0 || Old.sa_handler != SIG_DFL) continue;  // keep an ignored signal ignored
-    struct sigaction Act {};
-    Act.sa_handler = OnSignal;
-    sigemptyset(&Act.sa_mask);
-    Act.sa_flags = 0;  // no SA_RESTART: a blocking read returns and sees the flag
-    ::sigaction(Sig, &Act, nullptr);
-  }
-  AtRunErrorExit(RawOff);
-  StdinBuffer::SetInterruptCheck(CheckInterrupt);
-}
-
-// Installed when the program starts: Ctrl-C during the console dialogue ends
-// the program the same way as during a wait.
-const bool g_installed = (InstallSignalHandlers(), true);
-
-// ---------------------------------------------------------------------------
 // Window keys and mouse presses
 
 struct WindowKey {
   char Key;
-  std::size_t StdinAhead;  // standard-input bytes buffered before this key arrived
+  std::uint64_t StdinBefore;  // standard-input bytes that had arrived before this key
 };
 std::deque<WindowKey> g_windowKeys;
+// Text typed with Ctrl, Alt or Super held is a shortcut, not a key: SDL sends
+// a key's text right behind its key-down event, so the key-down's modifiers
+// decide about the text that follows it.
+bool g_chordHeld = false;
 
 struct ButtonState {
   std::uint16_t Presses = 0;  // since the last function-5 call for this button
@@ -139,14 +56,18 @@ std::uint16_t g_xLo = 0, g_xHi = 639, g_yLo = 0, g_yHi = 479;
 
 TMouseService g_service = nullptr;
 
-void PushWindowKey(char C) { g_windowKeys.push_back({C, StdinBuffer::Buffered()}); }
+void PushWindowKey(char C) {
+  g_windowKeys.push_back({C, StdinBuffer::Consumed() + StdinBuffer::Buffered()});
+}
 
 void OnKeyDown(const SDL_KeyboardEvent& K) {
   const SDL_Keycode Sym = K.keysym.sym;
   if ((K.keysym.mod & KMOD_CTRL) && Sym == SDLK_c) {
-    RawOff();
+    LeaveKeyMode();
     Halt(rt::kUserAbort, "Stopped by Ctrl-C");
   }
+  g_chordHeld = (K.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+  if (g_chordHeld) return;
   // Keys without text of their own give their console character.
   switch (Sym) {
     case SDLK_RETURN:
@@ -159,6 +80,7 @@ void OnKeyDown(const SDL_KeyboardEvent& K) {
 }
 
 void OnTextInput(const SDL_TextInputEvent& T) {
+  if (g_chordHeld) return;
   // Printable ASCII only; other characters have no single byte here.
   for (const char* P = T.text; *P; ++P) {
     const unsigned char C = static_cast<unsigned char>(*P);
@@ -191,16 +113,17 @@ void OnButton(const SDL_MouseButtonEvent& B, bool Down) {
 void HandleEvent(const SDL_Event& E) {
   switch (E.type) {
     case SDL_QUIT:
-      RawOff();
+      LeaveKeyMode();
       Halt(rt::kUserAbort, "The window was closed");
     case SDL_WINDOWEVENT:
       if (E.window.event == SDL_WINDOWEVENT_CLOSE) {
-        RawOff();
+        LeaveKeyMode();
         Halt(rt::kUserAbort, "The window was closed");
       }
       GraphHandleWindowEvent(E);
       break;
     case SDL_KEYDOWN: OnKeyDown(E.key); break;
+    case SDL_KEYUP: g_chordHeld = false; break;
     case SDL_TEXTINPUT: OnTextInput(E.text); break;
     case SDL_MOUSEBUTTONDOWN: OnButton(E.button, true); break;
     case SDL_MOUSEBUTTONUP: OnButton(E.button, false); break;
@@ -216,7 +139,73 @@ void PumpAll() {
   while (SDL_PollEvent(&E)) HandleEvent(E);
 }
 
-bool KeyReady() { return !g_windowKeys.empty() || StdinBuffer::ByteReady(); }
+// ---------------------------------------------------------------------------
+// The order of keys, and escape sequences from a terminal
+
+using Clock = std::chrono::steady_clock;
+// How long the rest of a sequence may take after its ESC. Terminals send a
+// sequence in one piece; the wait covers a slow remote line, and decides
+// when an ESC typed alone is the ESC key.
+constexpr auto kEscWait = std::chrono::milliseconds(100);
+// Longer than any key's sequence; a longer run is not a key.
+constexpr std::size_t kLongestSequence = 32;
+
+constexpr std::uint64_t kNowhere = UINT64_MAX;
+std::uint64_t g_escAt = kNowhere;     // standard-input position of the ESC whose sequence is awaited
+Clock::time_point g_escDeadline;      // when that ESC stands alone
+std::uint64_t g_escKeyAt = kNowhere;  // position of an ESC found to be the ESC key
+bool g_escPending = false;            // the next key waits for the rest of a sequence
+
+bool WindowKeyDue() {
+  return !g_windowKeys.empty() && StdinBuffer::Consumed() >= g_windowKeys.front().StdinBefore;
+}
+
+// True when the next key is there: a window key whose turn it is, or a
+// standard-input byte that is a key. Escape sequences at the front of a
+// terminal's input are dropped on the way; false while an ESC waits for the
+// rest of its sequence.
+bool KeyReady() {
+  g_escPending = false;
+  for (;;) {
+    if (WindowKeyDue()) return true;
+    if (!StdinBuffer::ByteReady()) return false;
+    const std::uint64_t Pos = StdinBuffer::Consumed();
+    const std::string Front = StdinBuffer::PeekBytes(kLongestSequence);
+    if (Front[0] != '\x1b' || Pos == g_escKeyAt || !::isatty(STDIN_FILENO)) return true;
+    if (g_escAt != Pos) {
+      g_escAt = Pos;
+      g_escDeadline = Clock::now() + kEscWait;
+    }
+    const bool More = Front.size() < kLongestSequence && !StdinBuffer::Ended() && Clock::now() < g_escDeadline;
+    const TEscapeScan Scan = ScanEscape(Front, More);
+    if (Scan.Kind == TEscapeScan::Incomplete) {
+      g_escPending = true;
+      return false;
+    }
+    if (Scan.Kind == TEscapeScan::LoneEsc) {
+      g_escKeyAt = Pos;
+      return true;
+    }
+    for (std::size_t I = 0; I < Scan.Length; ++I) StdinBuffer::Source().Get();
+  }
+}
+
+// The next key; KeyReady() has said that there is one.
+char NextKey() {
+  if (WindowKeyDue()) {
+    const char C = g_windowKeys.front().Key;
+    g_windowKeys.pop_front();
+    return C;
+  }
+  return static_cast<char>(StdinBuffer::Source().Get());
+}
+
+// Milliseconds until an ESC waiting for its sequence stands alone, or -1.
+int EscWaitMs() {
+  if (!g_escPending) return -1;
+  const auto Left = std::chrono::ceil<std::chrono::milliseconds>(g_escDeadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(Left, 0, kEscWait.count()));
+}
 
 bool PressPending() {
   if (g_service || !g_detected) return false;  // nobody asks for presses: no reason to wake
@@ -242,13 +231,13 @@ void BlockOnce() {
   const bool Window = GraphWindowIsReal();
   const bool StdinOpen = !StdinBuffer::AtEnd();
   if (!Window && !StdinOpen) {
-    RawOff();
+    LeaveKeyMode();
     Halt(rt::kUserAbort,
          "Waiting for a key, but standard input has ended and no window is open to type it in: stopped");
   }
   pollfd Fds[3];
   nfds_t N = 0;
-  if (g_wakePipe[0] >= 0) Fds[N++] = {g_wakePipe[0], POLLIN, 0};
+  if (SignalWakeFd() >= 0) Fds[N++] = {SignalWakeFd(), POLLIN, 0};
   if (StdinOpen) Fds[N++] = {STDIN_FILENO, POLLIN, 0};
   int Timeout = -1;
   int XFd = -1;
@@ -266,16 +255,17 @@ void BlockOnce() {
       Timeout = 0;
     }
   }
+  if (const int Esc = EscWaitMs(); Esc >= 0 && (Timeout < 0 || Esc < Timeout)) Timeout = Esc;
   if (Window && XFd < 0) SDL_WaitEventTimeout(nullptr, 50);
   ::poll(Fds, N, Timeout);
-  if (g_wakePipe[0] >= 0) DrainWakePipe();
+  DrainSignalWake();
 }
 
 // Waits until Ready() holds; shows the surface first.
 template <class Cond>
 void WaitUntil(Cond Ready) {
   if (GraphIsOpen()) PresentSurface();
-  RawScope Raw;
+  TKeyModeScope KeyMode;
   bool Traced = false;
   for (;;) {
     CheckInterrupt();
@@ -285,22 +275,6 @@ void WaitUntil(Cond Ready) {
     Traced = true;
     BlockOnce();
   }
-}
-
-char NextKey() {
-  if (!g_windowKeys.empty()) {
-    // Standard-input bytes that arrived before this window key go first; the
-    // console dialogue may have consumed some of them since.
-    const std::size_t Ahead = std::min(g_windowKeys.front().StdinAhead, StdinBuffer::Buffered());
-    if (Ahead == 0) {
-      char C = g_windowKeys.front().Key;
-      g_windowKeys.pop_front();
-      return C;
-    }
-    for (auto& K : g_windowKeys)
-      if (K.StdinAhead > 0) --K.StdinAhead;
-  }
-  return static_cast<char>(StdinBuffer::Source().Get());
 }
 
 void RealMouse(TRegisters& R) {
@@ -360,7 +334,7 @@ void RealMouse(TRegisters& R) {
 
 bool KeyPressed() {
   CheckInterrupt();
-  RawScope Raw;
+  TKeyModeScope KeyMode;
   PumpAll();
   return KeyReady();
 }

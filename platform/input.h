@@ -10,8 +10,16 @@
 
 // Window keys give their printable ASCII character; Enter gives CR, Esc 27,
 // Backspace 8, Tab 9; other keys (cursor, function keys, non-ASCII letters)
-// give nothing. Ctrl-C in the window ends the program like Ctrl-C on the
-// console. A new window (mouse function 0) drops keys left from an earlier one.
+// give nothing, and so does any key typed with Ctrl, Alt or Super held (a
+// shortcut, not an answer; the keypad's digits count). Ctrl-C in the window
+// ends the program like Ctrl-C on the console. A new window (mouse function
+// 0) drops keys left from an earlier one.
+// From a terminal, an escape sequence (a function or cursor key, Alt+key:
+// platform/EscapeSequence.h) is dropped whole; an ESC that nothing follows
+// within a tenth of a second, or at the end of input, is the key 27. Bytes
+// from a pipe or a file are keys as they come.
+// Signals end a wait as platform/Signals.h describes; StartProgram
+// (platform/Startup.h) installs their handlers.
 
 // True when a key is pending (never blocks, never consumes).
 bool KeyPressed();

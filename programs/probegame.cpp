@@ -1,6 +1,10 @@
 // probegame: the teaching-set game. The program thinks of a threshold
 // function; the person picks grid points with the mouse until every point of
 // the function's teaching set has been asked.
+#include "platform/Startup.h"
 #include "programs/GameDriver.h"
 
-int main() { return RunProbegame(); }
+int main() {
+  StartProgram();
+  return RunProbegame();
+}

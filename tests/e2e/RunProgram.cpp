@@ -55,6 +55,7 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    for (int fd : Options.ClosedDescriptors) ::close(fd);
     if (!Options.Dir.empty() && ::chdir(Options.Dir.c_str()) != 0) ::_exit(126);
     for (const auto& name : Options.UnsetEnv) ::unsetenv(name.c_str());
     for (const auto& kv : Options.SetEnv) ::putenv(const_cast<char*>(kv.c_str()));

@@ -17,6 +17,7 @@ struct TRunOptions {
   std::string Input;                      // written to standard input, which then ends
   bool KeepInputOpen = false;             // leave standard input open after Input (never ends)
   bool OutputReaderGone = false;          // standard output is a pipe nobody reads (closed at once)
+  std::vector<int> ClosedDescriptors;     // of 0, 1, 2: closed when the program starts (Input, Out, Err unused)
   std::vector<std::string> SetEnv;        // "NAME=value" entries added to the environment
   std::vector<std::string> UnsetEnv;      // names removed from the environment
   int SafetyLimitSeconds = 120;           // a hung program is killed after this long

@@ -520,6 +520,60 @@ TEST(Probeview, AReaderThatGoesAwayIsAWriteError) {
   EXPECT_NE(r.Err.find("Runtime error 101"), std::string::npos) << r.Err;
 }
 
+// Descriptors 0, 1 and 2 closed by whoever starts a program. The safety limit
+// is the test's verdict on a hang: a program that does not end within a
+// second is killed and the case fails.
+TEST(BothPrograms, ClosedStandardDescriptors) {
+  const std::string report = Fixture("batch/example10/expected_b2d_out.dat");
+  struct Case {
+    const char* name;
+    std::string exe, keys;
+    std::vector<int> closed;
+    int status;
+    const char* out;       // expected standard output, nullptr when closed
+    const char* message;   // regular expression searched in standard error, "" for none, nullptr when closed
+    const char* b2d_out;   // expected b2d_out.dat: "report", "" for empty, nullptr for none
+  } cases[] = {
+      // The keys have run out before the first record: the same end as for an
+      // empty standard input.
+      {"probebatch, input closed", kBatch, "", {0}, 255, "", "standard input has ended", ""},
+      // The end of input reads as the sizes 0 0.
+      {"probeview, input closed", kView, "", {0}, 0, "K1, K2 = ?  (0, 0 for exit)\r\n", "", nullptr},
+      // probebatch writes nothing to standard output or error on a good run.
+      {"probebatch, output and error closed", kBatch, "qq", {1, 2}, 0, nullptr, nullptr, "report"},
+      // probeview's console is its output: with nowhere to write the dialogue
+      // and the reports it stops at the first prompt (103: file not open).
+      {"probeview, output closed", kView, "10 10\n", {1}, 103, nullptr, "Runtime error 103", nullptr},
+      {"probeview, error closed", kView, "2 x\n", {2}, 106, "K1, K2 = ?  (0, 0 for exit)\r\n", nullptr, nullptr},
+      {"probebatch, everything closed", kBatch, "", {0, 1, 2}, 255, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("closed");
+    WriteFileBytes(dir + "/b2d.dat", kGood);
+    TRunOptions o = Headless(dir, c.keys);
+    o.ClosedDescriptors = c.closed;
+    o.SafetyLimitSeconds = 1;
+    TRunResult r = RunProgram(c.exe, o);
+    ASSERT_FALSE(r.TimedOut) << "still running after a second";
+    EXPECT_EQ(r.Status, c.status) << r.Err;
+    if (c.out) {
+      EXPECT_EQ(r.Out, c.out);
+    }
+    if (c.message && *c.message) {
+      EXPECT_TRUE(std::regex_search(r.Err, std::regex(c.message))) << r.Err;
+    } else if (c.message) {
+      EXPECT_EQ(r.Err, "");
+    }
+    const std::string out = dir + "/b2d_out.dat";
+    if (c.b2d_out == nullptr) {
+      EXPECT_FALSE(fs::exists(out));
+    } else {
+      EXPECT_EQ(ReadFileBytes(out), *c.b2d_out ? report : std::string());
+    }
+  }
+}
+
 TEST(BothPrograms, WithoutADisplayTheyStopWithStatus1) {
   struct Case {
     const char* name;

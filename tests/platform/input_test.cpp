@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/Startup.h"
 #include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
 #include "platform/graph.h"
@@ -83,6 +84,7 @@ std::string ReadAll(const std::string& Path) {
 
 class InputTest : public ::testing::Test {
  protected:
+  void SetUp() override { StartProgram(); }
   void TearDown() override {
     while (KeyPressed()) ReadKey();
     Call(5, 0);
@@ -258,6 +260,7 @@ void RunEnding(Ending How) {
 
 TEST(InputDeathTest, EveryEndingExitsWith255AndFlushesFiles) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  StartProgram();
   const EndingCase Cases[] = {
       {Ending::Quit, "window was closed"},
       {Ending::WindowClose, "window was closed"},
@@ -316,6 +319,7 @@ void WaitUntilRaw(int Fd) {
 
 TEST(InputDeathTest, TerminalIsRawOnlyWhileAKeyIsAwaited) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  StartProgram();
   Pty T;
   ASSERT_GE(T.Slave, 0);
   ASSERT_TRUE(T.Canonical());

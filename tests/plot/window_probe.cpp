@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Startup.h"
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "plot/gl.h"
@@ -27,6 +28,7 @@ std::string World(double V) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProgram();
   if (argc != 2) {
     std::fprintf(stderr, "usage: window_probe <events file>\n");
     return 2;
