@@ -2,6 +2,7 @@
 // window events are pushed into SDL's queue under the dummy video driver.
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <termios.h>
@@ -127,6 +128,180 @@ TEST_F(InputTest, WindowKeysGiveTheirConsoleCharacters) {
   std::string Got;
   while (KeyPressed()) Got += ReadKey();
   EXPECT_EQ(Got, "qQz\x1b\b\r");
+}
+
+// Keys typed with Ctrl, Alt or Super held are shortcuts: neither their text
+// nor their console character answers. SDL sends a key's text right after
+// its key-down event, as pushed here.
+TEST_F(InputTest, WindowChordsGiveNoKey) {
+  OpenWindow();
+  struct Case {
+    const char* name;
+    SDL_Keycode Sym;
+    Uint16 Mod;
+    const char* Text;  // the text SDL sends behind the key, or nullptr
+    const char* Expect;
+  } Cases[] = {
+      {"plain y", SDLK_y, KMOD_NONE, "y", "y"},
+      {"Shift+Y", SDLK_y, KMOD_LSHIFT, "Y", "Y"},
+      {"Caps Lock y", SDLK_y, KMOD_CAPS, "Y", "Y"},
+      {"keypad 0 with Num Lock", SDLK_KP_0, KMOD_NUM, "0", "0"},
+      {"keypad 1 with Num Lock and Shift", SDLK_KP_1, KMOD_NUM | KMOD_RSHIFT, "1", "1"},
+      {"AltGr (mode switch)", SDLK_q, KMOD_MODE, "q", "q"},
+      {"Alt+y", SDLK_y, KMOD_LALT, "y", ""},
+      {"right Alt+n", SDLK_n, KMOD_RALT, "n", ""},
+      {"Ctrl+0", SDLK_0, KMOD_LCTRL, "0", ""},
+      {"Ctrl+Shift+1", SDLK_1, KMOD_RCTRL | KMOD_LSHIFT, "!", ""},
+      {"Super+1", SDLK_1, KMOD_LGUI, "1", ""},
+      {"Ctrl+q", SDLK_q, KMOD_LCTRL, nullptr, ""},
+      {"Alt+Enter", SDLK_RETURN, KMOD_LALT, nullptr, ""},
+      {"Enter", SDLK_RETURN, KMOD_NONE, nullptr, "\r"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.name);
+    PushKey(C.Sym, C.Mod);
+    if (C.Text) PushText(C.Text);
+    // The key is released before the next case: a text that follows a
+    // release belongs to no chord.
+    SDL_Event Up{};
+    Up.type = SDL_KEYUP;
+    Up.key.keysym.sym = C.Sym;
+    ASSERT_EQ(SDL_PushEvent(&Up), 1);
+    std::string Got;
+    while (KeyPressed()) Got += ReadKey();
+    EXPECT_EQ(Got, C.Expect);
+  }
+  // Text without a key-down of its own (an input method's) after a chord
+  // was released counts.
+  PushKey(SDLK_0, KMOD_LCTRL);
+  PushText("0");
+  SDL_Event Up{};
+  Up.type = SDL_KEYUP;
+  ASSERT_EQ(SDL_PushEvent(&Up), 1);
+  PushText("1");
+  std::string Got;
+  while (KeyPressed()) Got += ReadKey();
+  EXPECT_EQ(Got, "1");
+}
+
+// ---------------------------------------------------------------------------
+// Escape sequences: from a terminal a function or cursor key is no key at
+// all; from a pipe every byte is a key, as it always was.
+
+class StdinKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartProgram();
+    SavedStdin = ::dup(0);
+    ASSERT_GE(SavedStdin, 0);
+  }
+  void TearDown() override {
+    ::dup2(SavedStdin, 0);
+    ::close(SavedStdin);
+    StdinBuffer::ResetForTest();
+    if (Writer >= 0) ::close(Writer);
+    if (Reader >= 0) ::close(Reader);
+  }
+  // Puts a terminal on standard input, already in key-at-a-time mode so that
+  // what the test types is neither echoed nor held back for a line end.
+  void UseTerminal() {
+    Writer = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(Writer, 0);
+    ASSERT_EQ(::grantpt(Writer), 0);
+    ASSERT_EQ(::unlockpt(Writer), 0);
+    Reader = ::open(::ptsname(Writer), O_RDWR | O_NOCTTY);
+    ASSERT_GE(Reader, 0);
+    termios T{};
+    ::tcgetattr(Reader, &T);
+    T.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    ::tcsetattr(Reader, TCSANOW, &T);
+    Attach();
+  }
+  void UsePipe() {
+    int P[2];
+    ASSERT_EQ(::pipe(P), 0);
+    Reader = P[0];
+    Writer = P[1];
+    Attach();
+  }
+  // Writes the bytes and returns once they can be read (a terminal passes
+  // them on a moment later).
+  void Type(const std::string& Bytes) {
+    ASSERT_EQ(::write(Writer, Bytes.data(), Bytes.size()), static_cast<ssize_t>(Bytes.size()));
+    pollfd P{Reader, POLLIN, 0};
+    ASSERT_EQ(::poll(&P, 1, 10000), 1);
+  }
+  // Reads n keys (blocking as a program would), then checks that no key is left.
+  std::string ReadKeys(std::size_t N) {
+    std::string Got;
+    for (std::size_t I = 0; I < N; ++I) Got += ReadKey();
+    EXPECT_FALSE(KeyPressed()) << "a key is left";
+    return Got;
+  }
+  int Writer = -1, Reader = -1, SavedStdin = -1;
+
+ private:
+  void Attach() {
+    ::dup2(Reader, 0);
+    StdinBuffer::ResetForTest();
+  }
+};
+
+TEST_F(StdinKeysTest, FromATerminalSequencesAreDroppedWhole) {
+  struct Case {
+    const char* name;
+    std::string typed, keys;
+  } Cases[] = {
+      {"F5 F9 F10 Home Shift+Up Ctrl+Right before answers",
+       "\x1b[15~0\x1b[20~1\x1b[21~y\x1b[Hn\x1b[1;2AY\x1b[1;5CN", "01ynYN"},
+      {"SS3 keys", "\x1bOP0\x1bOH\x1bOA1", "01"},
+      {"Alt+key", "\x1b" "0\x1byq\x1b\xd0\x96" "1", "q1"},
+      {"a sequence cut by a control byte keeps that byte", "\x1b[1\t0", "\t0"},
+      {"bytes other than ESC are keys", "q0\x7f\t", "q0\x7f\t"},
+      // Nothing follows within the wait: the ESC key itself.
+      {"ESC alone", "\x1b", "\x1b"},
+      {"ESC after a key", "0\x1b", "0\x1b"},
+  };
+  UseTerminal();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.name);
+    Type(C.typed);
+    EXPECT_EQ(ReadKeys(C.keys.size()), C.keys);
+  }
+}
+
+TEST_F(StdinKeysTest, AnUnfinishedSequenceIsNoKeyYet) {
+  UseTerminal();
+  Type("\x1b[15~");
+  EXPECT_FALSE(KeyPressed());
+  // Half a sequence: KeyPressed says no key, and the rest completes it.
+  Type("\x1b[1");
+  EXPECT_FALSE(KeyPressed());
+  Type("5~q");
+  EXPECT_EQ(ReadKeys(1), "q");
+}
+
+TEST_F(StdinKeysTest, FromAPipeEveryByteIsAKey) {
+  UsePipe();
+  const std::string Typed = "\x1b[15~0\x1bOP\x1b";
+  Type(Typed);
+  EXPECT_EQ(ReadKeys(Typed.size()), Typed);
+}
+
+// Window keys and terminal keys keep their order when sequences are dropped
+// between them.
+TEST_F(StdinKeysTest, WindowKeysKeepTheirTurnBehindDroppedSequences) {
+  UseTerminal();
+  OpenWindow();
+  Type("\x1b[15~a\x1b[20~");
+  PushText("b");
+  ASSERT_TRUE(KeyPressed());  // the window key arrives behind the typed bytes
+  Type("\x1bOPc");
+  std::string Got;
+  for (int I = 0; I < 3; ++I) Got += ReadKey();
+  EXPECT_EQ(Got, "abc");
+  EXPECT_FALSE(KeyPressed());
+  CloseGraph();
 }
 
 TEST_F(InputTest, DummyDriverHasNoMouse) {
