@@ -71,7 +71,9 @@ void SuspendKeyMode() {
 }
 
 void ResumeKeyMode() {
-  if (!g_waiting || g_keyMode) return;
+  // Set again even when it should still be on: a shell may have put its own
+  // mode back while the program was stopped (SIGSTOP gives no warning).
+  if (!g_waiting) return;
   // In the background a change of mode would stop the program (SIGTTOU) and
   // disturb the shell; the next continue in the foreground comes back here.
   const int Saved = errno;

@@ -16,7 +16,8 @@ void LeaveKeyMode();
 // For signal handlers only (async-signal-safe). SuspendKeyMode puts the
 // terminal back into its own mode while the wait stays on (before the
 // program stops); ResumeKeyMode switches it to key-at-a-time mode again when
-// a wait is on and the program is in the terminal's foreground.
+// a wait is on and the program is in the terminal's foreground (whatever
+// mode the terminal was given meanwhile).
 void SuspendKeyMode();
 void ResumeKeyMode();
 

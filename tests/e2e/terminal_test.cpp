@@ -1,0 +1,124 @@
+// The real programs on a pseudo-terminal, headless: the terminal is always
+// given back in its usual mode (Ctrl-\, Ctrl-Z), goes back into key-at-a-time
+// mode after fg, and function and cursor keys answer nothing.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/PtyProgram.h"
+#include "tests/e2e/RunProgram.h"
+
+namespace {
+
+const std::string kBatch = PROBEBATCH_PATH;
+const std::string kView = PROBEVIEW_PATH;
+const std::string kFixtures = E2E_FIXTURES_DIR;
+const std::string kPrompt = "K1, K2 = ?  (0, 0 for exit)\r\n";
+const std::string kGood = "10 10 2 3 12\r\n";  // the worked example
+
+// Headless, and in the C locale so that the console shows the report's own bytes.
+const std::vector<std::string> kSetEnv = {"SDL_VIDEODRIVER=dummy", "LC_ALL=C", "LANG=C"};
+const std::vector<std::string> kUnsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
+
+std::string Report() { return ReadFileBytes(kFixtures + "/batch/example10/expected_b2d_out.dat"); }
+
+// The twelve answers of the worked example 2x + 3y <= 12, in the order asked.
+const char kAnswers[] = "01NYy10n1N1n";
+
+// Starts a program that then waits for a key: probeview with a grid size
+// typed after its prompt, probebatch with one record.
+struct TWaiting {
+  const char* name;
+  const std::string* exe;
+};
+const TWaiting kWaiting[] = {{"probeview", &kView}, {"probebatch", &kBatch}};
+
+void StartWaiting(TPtyProgram& P, const TWaiting& W) {
+  ASSERT_TRUE(P.Started());
+  if (W.exe == &kView) {
+    ASSERT_TRUE(P.WaitForOutput(kPrompt));
+    P.Type("10 10\n");
+  }
+  ASSERT_TRUE(P.WaitForKeyMode()) << P.Output();
+}
+
+TEST(Terminal, CtrlBackslashRestoresTheTerminalBeforeTheDefaultAction) {
+  for (const auto& W : kWaiting) {
+    SCOPED_TRACE(W.name);
+    const std::string Dir = MakeTempDir("pty-quit");
+    WriteFileBytes(Dir + "/b2d.dat", kGood);
+    TPtyProgram P(*W.exe, Dir, kSetEnv, kUnsetEnv);
+    StartWaiting(P, W);
+    P.Type("\x1c");  // Ctrl-\: SIGQUIT for the terminal's foreground group
+    EXPECT_EQ(P.Wait(), 128 + SIGQUIT) << P.Output();
+    EXPECT_TRUE(P.InLineMode());
+  }
+}
+
+TEST(Terminal, CtrlZRestoresTheTerminalAndContinuingResumesTheWait) {
+  const std::string Dir = MakeTempDir("pty-stop");
+  TPtyProgram P(kView, Dir, kSetEnv, kUnsetEnv);
+  StartWaiting(P, kWaiting[0]);
+  P.Type("\x1a");  // Ctrl-Z: SIGTSTP
+  ASSERT_TRUE(P.WaitUntilStopped());
+  EXPECT_TRUE(P.InLineMode()) << "stopped with the terminal in key-at-a-time mode";
+  ::kill(P.Pid(), SIGCONT);  // what fg sends
+  ASSERT_TRUE(P.WaitForKeyMode()) << "continued without key-at-a-time mode";
+  P.Type(std::string(kAnswers) + "qq");
+  ASSERT_TRUE(P.WaitForOutput(kPrompt, 2));
+  // Stopped in the dialogue: continuing keeps the line mode, with echo.
+  P.Type("\x1a");
+  ASSERT_TRUE(P.WaitUntilStopped());
+  EXPECT_TRUE(P.InLineMode());
+  ::kill(P.Pid(), SIGCONT);
+  P.Type("0 0\n");
+  // The line discipline echoes the Ctrl-Z typed in line mode as ^Z.
+  const std::string Echo = std::string(P.Mode().c_lflag & ECHOCTL ? "^Z" : "") + "0 0\n";
+  EXPECT_TRUE(P.WaitForOutput(kPrompt + Echo)) << "the entry was not echoed";
+  EXPECT_EQ(P.Wait(), 0);
+  EXPECT_EQ(P.Output(), kPrompt + "10 10\n" + Report() + kPrompt + Echo);
+  EXPECT_TRUE(P.InLineMode());
+}
+
+// SIGSTOP cannot be caught: the terminal stays as it was, and a shell puts
+// its own mode back. Continuing the program restores key-at-a-time mode.
+TEST(Terminal, ContinuingAfterAStopThatGaveNoWarningResumesTheWait) {
+  const std::string Dir = MakeTempDir("pty-sigstop");
+  TPtyProgram P(kView, Dir, kSetEnv, kUnsetEnv);
+  StartWaiting(P, kWaiting[0]);
+  ::kill(P.Pid(), SIGSTOP);
+  ASSERT_TRUE(P.WaitUntilStopped());
+  termios Shell = P.Mode();
+  Shell.c_lflag |= ICANON | ECHO;
+  P.SetMode(Shell);
+  ::kill(P.Pid(), SIGCONT);
+  ASSERT_TRUE(P.WaitForKeyMode());
+  P.Type(std::string(kAnswers) + "qq");
+  ASSERT_TRUE(P.WaitForOutput(kPrompt, 2));
+  P.Type("0 0\n");
+  EXPECT_EQ(P.Wait(), 0);
+  EXPECT_EQ(P.Output(), kPrompt + "10 10\n" + Report() + kPrompt + "0 0\n");
+}
+
+TEST(Terminal, FunctionAndCursorKeysBeforeEachAnswerChangeNothing) {
+  // F5, F9, F10, Home, Shift+Up, Ctrl+Right, then SS3 keys (F1, Home in
+  // application mode), Alt+digit and Alt+letter, the Linux console's F1.
+  const std::vector<std::string> Keys = {"\x1b[15~", "\x1b[20~",  "\x1b[21~", "\x1b[H",  "\x1b[1;2A", "\x1b[1;5C",
+                                         "\x1bOP",   "\x1bOH",    "\x1b" "1", "\x1by",   "\x1b[[A",   "\x1b[2~"};
+  std::string Typed;
+  for (std::size_t I = 0; kAnswers[I]; ++I) Typed += Keys[I % Keys.size()] + kAnswers[I];
+  Typed += "\x1b[15~q\x1b[H\x1bOPq";
+
+  const std::string Dir = MakeTempDir("pty-keys");
+  TPtyProgram P(kView, Dir, kSetEnv, kUnsetEnv);
+  StartWaiting(P, kWaiting[0]);
+  P.Type(Typed);
+  ASSERT_TRUE(P.WaitForOutput(kPrompt, 2)) << P.Output();
+  P.Type("0 0\n");
+  EXPECT_EQ(P.Wait(), 0);
+  EXPECT_EQ(P.Output(), kPrompt + "10 10\n" + Report() + kPrompt + "0 0\n");
+}
+
+}  // namespace
