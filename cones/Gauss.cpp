@@ -19,6 +19,7 @@
 #include "cones/RowCombination.h"
 #include "containers/Alloc.h"
 #include "platform/RunError.h"
+#include "platform/Signals.h"
 
 namespace {
 constexpr std::int32_t kMinusOne = -1;
@@ -47,6 +48,7 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
   std::int8_t result = 1;
   std::int16_t I = 1;
   while (I <= Q->GetM()) {
+    CheckInterrupt();
     // Pivot search in the columns not yet used.
     std::int16_t J = I;
     const TLongRow rowI = Q->Row(I);  // Q's rows are never nil

@@ -19,6 +19,7 @@
 #include "cones/Gauss.h"
 #include "cones/RowCombination.h"
 #include "platform/RunError.h"
+#include "platform/Signals.h"
 #include "platform/TextFile.h"
 
 void NoState(const std::string& /*S*/, std::int32_t /*A*/) {}
@@ -214,6 +215,7 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
     const std::int16_t* minusRays = run.J_Minus->Items();
     const std::int16_t* plusRays = run.J_Plus->Items();
     for (std::int16_t a = 0; a < run.J_Minus->Count(); ++a) {
+      CheckInterrupt();
       const std::int16_t m = minusRays[a];
       for (std::int16_t b = 0; b < run.J_Plus->Count(); ++b) {
         const std::int16_t p = plusRays[b];

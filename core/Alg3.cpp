@@ -2,6 +2,7 @@
 
 #include "cones/GCD.h"
 #include "platform/RunError.h"
+#include "platform/Signals.h"
 
 void TAlg3::Dihotomia(TPoint StartPoint, TPoint EndPoint, TPoint& ResultStartPoint,
                       TPoint& ResultEndPoint) {
@@ -164,7 +165,10 @@ bool TAlg3::Run() {
   TPoint R0, R1, R2, R3;
   bool AlgDone = false;
   FirstStep(R0, R1, R2, R3, AlgDone);
-  while (!AlgDone && !AlgTerminated) Parallehedron(R0, R1, R2, R3, AlgDone);
+  while (!AlgDone && !AlgTerminated) {
+    CheckInterrupt();
+    Parallehedron(R0, R1, R2, R3, AlgDone);
+  }
   const bool result = !AlgTerminated;
   OnEnd();
   return result;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/RunError.h"
+#include "platform/Signals.h"
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "platform/input.h"
@@ -365,6 +366,7 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   SetTextJustify(CenterText, TopText);
   auto PixelX = [](double X) { return static_cast<int>(IX(X)); };
   auto XTick = [&](double X, int XT) {
+    CheckInterrupt();
     Line(XT, YC - 5, XT, YC + 5);
     MoveTo(XT, YC + 9);
     const std::string Text = Real2Str(X, 0, 0);
@@ -380,6 +382,7 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   SetTextJustify(RightText, CenterText);
   auto PixelY = [](double Y) { return static_cast<int>(IY(Y)); };
   auto YTick = [&](double Y, int YT) {
+    CheckInterrupt();
     Line(XC - 5, YT, XC + 5, YT);
     MoveTo(XC - 9, YT);
     const std::string Text = Real2Str(Y, 0, 0);

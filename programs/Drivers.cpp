@@ -6,6 +6,7 @@
 #include "core/DialogOracle.h"
 #include "core/GraphAlg.h"
 #include "platform/RunError.h"
+#include "platform/Signals.h"
 #include "platform/StdinBuffer.h"
 #include "platform/graph.h"
 #include "programs/B2dFile.h"
@@ -48,6 +49,7 @@ int RunProbebatch() {
   // device, the file-size limit) cuts the file back to the last complete report.
   OutputFile.Commit();
   while (Records.HasRecord()) {
+    CheckInterrupt();
     const TB2dRecord R = Records.Read();
     TABCOracle Oracle(R.A, R.B, R.C);
     RunTask(R.K1, R.K2, Oracle, &OutputFile);

@@ -292,6 +292,47 @@ TEST(Probebatch, CtrlCWhileWaitingKeepsTheCompletedReports) {
   EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), first);
 }
 
+// Ctrl-C while the program computes (not while it waits): the huge grid's
+// axes take minutes to draw unless drawing them is fast, and thousands of
+// records follow, so the signal comes during work either way. The program
+// ends with 255, and b2d_out.dat holds the complete reports of the records
+// before, nothing cut off.
+TEST(Probebatch, CtrlCDuringWorkEndsWith255AndKeepsCompleteReports) {
+  const std::string dir = MakeTempDir("ctrl-c-work");
+  const std::string huge = "2 1000000000 0 0 5\r\n";
+  const int small = 2000;
+  std::string input = kGood + huge;
+  for (int i = 0; i < small; ++i) input += kGood;
+  WriteFileBytes(dir + "/b2d.dat", input);
+  const std::string first = Fixture("batch/example10/expected_b2d_out.dat");
+  TRunOptions o = Headless(dir, Keys(2 + small));
+  o.SafetyLimitSeconds = 60;
+  o.InterruptWhen = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(dir + "/b2d_out.dat", ec);
+    return !ec && size >= first.size();
+  };
+  TRunResult r = RunProgram(kBatch, o);
+  ASSERT_FALSE(r.TimedOut) << "the signal did not stop the work";
+  EXPECT_EQ(r.Status, 255) << r.Err;
+  EXPECT_NE(r.Err.find("Ctrl-C"), std::string::npos) << r.Err;
+  const std::string out = ReadFileBytes(dir + "/b2d_out.dat");
+  ASSERT_EQ(out.substr(0, first.size()), first);
+  const auto records = Records(input);
+  const auto reports = ParseReports(out);
+  ASSERT_GE(reports.size(), 1u);
+  ASSERT_LT(reports.size(), records.size()) << "the run ended before the signal";
+  for (std::size_t i = 0; i < reports.size(); ++i) CheckReport(records[i], reports[i]);
+  // After the huge grid's report (if it was completed), only whole reports of the example.
+  std::string rest = out.substr(first.size());
+  if (reports.size() >= 2) {
+    const std::size_t end = rest.find(first.substr(0, 20));
+    rest = end == std::string::npos ? std::string() : rest.substr(end);
+  }
+  ASSERT_EQ(rest.size() % first.size(), 0u);
+  for (std::size_t at = 0; at < rest.size(); at += first.size()) EXPECT_EQ(rest.substr(at, first.size()), first);
+}
+
 // ---------------------------------------------------------------------------
 // probebatch when b2d_out.dat cannot grow (a full device, the file-size
 // limit): status 101 with its message, and the file holds the complete
