@@ -32,6 +32,8 @@ struct TLatency {
 TLatency Measure(const std::string& Dir, const std::string& Keys, long Bytes, std::chrono::milliseconds Delay,
                  int Sig) {
   WriteFileBytes(Dir + "/keys", Keys);
+  const std::string Out = Dir + "/b2d_out.dat";
+  ::unlink(Out.c_str());  // the last run's file would look like progress
   const pid_t Pid = ::fork();
   if (Pid == 0) {
     if (::chdir(Dir.c_str()) != 0) ::_exit(126);
@@ -47,7 +49,6 @@ TLatency Measure(const std::string& Dir, const std::string& Keys, long Bytes, st
     ::execve(PROBEBATCH_PATH, Argv, environ);
     ::_exit(127);
   }
-  const std::string Out = Dir + "/b2d_out.dat";
   for (;;) {
     struct stat S {};
     if (::stat(Out.c_str(), &S) == 0 && S.st_size >= Bytes) break;
@@ -72,7 +73,10 @@ void Report(const char* Name, const std::vector<TLatency>& Runs) {
   for (const auto& L : Runs) {
     if (L.Seconds < 0) continue;
     S.push_back(L.Seconds);
-    if (L.Status != 255) ++Bad;
+    if (L.Status != 255) {
+      ++Bad;
+      std::printf("    status %d\n", L.Status);
+    }
   }
   std::sort(S.begin(), S.end());
   if (S.empty()) {
@@ -108,10 +112,18 @@ int main() {
       {"SIGINT, 2147483647 x 2147483647 constant", "2147483647 2147483647 0 0 5\r\n", SIGINT},
       {"SIGTERM, 2 x 1000000000 constant (axes)", "2 1000000000 0 0 5\r\n", SIGTERM},
   };
+  // The huge grid is followed by records enough to keep the program at work
+  // when its own drawing is quick.
+  std::string Tail, TailKeys;
+  for (int I = 0; I < 3000; ++I) {
+    Tail += Good;
+    TailKeys += "qq";
+  }
   for (const auto& C : Cases) {
-    WriteFileBytes(Dir + "/b2d.dat", Good + C.Record);
+    WriteFileBytes(Dir + "/b2d.dat", Good + C.Record + Tail);
     std::vector<TLatency> Runs;
-    for (int I = 0; I < 5; ++I) Runs.push_back(Measure(Dir, "qqqq", First, std::chrono::milliseconds(50), C.Sig));
+    for (int I = 0; I < 5; ++I)
+      Runs.push_back(Measure(Dir, "qqqq" + TailKeys, First, std::chrono::milliseconds(5), C.Sig));
     Report(C.Name, Runs);
   }
   // Thousands of small records: the signal lands anywhere in the work.
