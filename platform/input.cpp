@@ -227,10 +227,12 @@ int WindowFd() {
 }
 
 // Blocks until standard input, the window or a signal has something.
+// Reads nothing itself: a byte read here, after the caller found nothing
+// ready, would sit in the buffer while poll() waits for the next one.
 void BlockOnce() {
   const bool Window = GraphWindowIsReal();
-  const bool StdinOpen = !StdinBuffer::AtEnd();
-  if (!Window && !StdinOpen) {
+  const bool StdinOpen = !StdinBuffer::Ended();
+  if (!Window && !StdinOpen && StdinBuffer::Buffered() == 0) {
     LeaveKeyMode();
     Halt(rt::kUserAbort,
          "Waiting for a key, but standard input has ended and no window is open to type it in: stopped");
