@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/Signals.h"
 
@@ -31,6 +32,9 @@ void StartProgram() {
   g_started = true;
   GuardStandardDescriptors();
   InstallSignalHandlers();
+  // With these ignored, the write fails with EPIPE or EFBIG instead.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool StandardDescriptorWasClosed(int Fd) { return Fd >= 0 && Fd <= 2 && g_wasClosed[Fd]; }

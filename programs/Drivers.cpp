@@ -1,6 +1,5 @@
 #include "programs/Drivers.h"
 
-#include <csignal>
 #include <memory>
 
 #include "core/DialogOracle.h"
@@ -8,6 +7,7 @@
 #include "platform/RunError.h"
 #include "platform/Signals.h"
 #include "platform/StdinBuffer.h"
+#include "platform/Startup.h"
 #include "platform/graph.h"
 #include "programs/B2dFile.h"
 #include "programs/Dialogue.h"
@@ -15,15 +15,6 @@
 namespace {
 // The algorithm object of the program, initialised anew for every task.
 TGraphAlg Alg;
-
-// A reader that went away, or a file grown to the file-size limit (ulimit -f),
-// is a write error (101) of the file, reported like any other, not a silent
-// death by SIGPIPE or SIGXFSZ: with the signals ignored the write fails with
-// EPIPE or EFBIG.
-void IgnoreWriteSignals() {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 // One task: a fresh result object and Alg initialised for it; the oracle
 // belongs to the caller. Alg lets go of the function in Done, before the
@@ -37,7 +28,7 @@ void RunTask(std::int32_t K1, std::int32_t K2, TOracle& Oracle, PText History) {
 }  // namespace
 
 int RunProbebatch() {
-  IgnoreWriteSignals();
+  StartProgram();  // main has done it already; a test that runs the driver in-process has not
   SetWindowTitle("probebatch");
   std::unique_ptr<TTextIn> InputFile;
   if (int err = TTextIn::OpenFile("b2d.dat", InputFile); err != 0) RunError(err, "cannot open b2d.dat");
@@ -60,7 +51,7 @@ int RunProbebatch() {
 }
 
 int RunProbeview() {
-  IgnoreWriteSignals();
+  StartProgram();  // main has done it already; a test that runs the driver in-process has not
   SetWindowTitle("probeview");
   TText Console;
   Console.AssignStdout();

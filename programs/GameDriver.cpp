@@ -1,12 +1,12 @@
 #include "programs/GameDriver.h"
 
-#include <csignal>
 #include <cstdint>
 
 #include "core/GraphGame.h"
 #include "core/Oracle.h"
 #include "core/ThresholdFunction.h"
 #include "platform/StdinBuffer.h"
+#include "platform/Startup.h"
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "programs/Dialogue.h"
@@ -27,9 +27,7 @@ void PlayOneGame(std::int32_t K1, std::int32_t K2, TText& Console) {
 }  // namespace
 
 int RunProbegame() {
-  // A reader that went away is a write error (101) of the console, reported
-  // like any other, not a silent death by SIGPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
+  StartProgram();  // main has done it already; a test that runs the driver in-process has not
   SetWindowTitle("probegame");
   TText Console;
   Console.AssignStdout();
