@@ -21,7 +21,7 @@ const std::array<std::uint32_t, 16> kPalette = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-TState gState;
+TState g_state;
 
 raster::TCanvas Canvas() {
   TState& s = State();
@@ -53,15 +53,15 @@ void ClipBox(int& x1, int& y1, int& x2, int& y2) {
 }
 
 namespace {
-bool gPlainDrawing = false;
+bool g_plainDrawing = false;
 }  // namespace
 
-void SetPlainDrawing(bool On) { gPlainDrawing = On; }
-bool PlainDrawing() { return gPlainDrawing; }
+void SetPlainDrawing(bool On) { g_plainDrawing = On; }
+bool PlainDrawing() { return g_plainDrawing; }
 
 void ThinLine(int x1, int y1, int x2, int y2, int color) {
   raster::TCanvas c = Canvas();
-  raster::Line(c, x1, y1, x2, y2, color, 0xFFFF, NormWidth, gPlainDrawing);
+  raster::Line(c, x1, y1, x2, y2, color, 0xFFFF, NormWidth, g_plainDrawing);
   if (c.Touched) State().Dirty = true;
 }
 
@@ -103,7 +103,7 @@ void StyledLine(int x1, int y1, int x2, int y2) {
   const TState& s = State();
   raster::TCanvas c = Canvas();
   raster::Line(c, x1, y1, x2, y2, s.Color, raster::LinePattern(s.Line.linestyle, s.Line.upattern),
-               s.Line.thickness, gPlainDrawing);
+               s.Line.thickness, g_plainDrawing);
   MarkDrawn(c);
 }
 
@@ -338,7 +338,7 @@ void FillPoly(int NumPoints, const PointType* Points) {
   const TState& s = State();
   raster::TCanvas c = Canvas();
   raster::FillPolygon(c, pts.data(), NumPoints, CurrentFill(), s.Color,
-                      raster::LinePattern(s.Line.linestyle, s.Line.upattern), s.Line.thickness, gPlainDrawing);
+                      raster::LinePattern(s.Line.linestyle, s.Line.upattern), s.Line.thickness, g_plainDrawing);
   MarkDrawn(c);
 }
 

@@ -37,8 +37,8 @@ struct TState {
 };
 
 // The one state of the library (defined in graph.cpp).
-extern TState gState;
-inline TState& State() { return gState; }
+extern TState g_state;
+inline TState& State() { return g_state; }
 
 // The surface as the rasterisers see it: the viewport's origin and its
 // drawable box (the viewport when clipping, always within the screen).

@@ -269,7 +269,7 @@ struct TEllipseShape {
   std::vector<TPixel> Outline;   // distinct outline pixels relative to the centre
 };
 
-bool gEllipseMemo = true;
+bool g_ellipseMemo = true;
 
 std::vector<int>& HalfScratch() {
   static std::vector<int> half;
@@ -285,7 +285,7 @@ void InsideHalfWidths(int rx, int ry, std::vector<TPixel>& pts, std::vector<int>
 }
 
 const TEllipseShape* MemoShape(int rx, int ry, int thickness) {
-  if (!gEllipseMemo || rx > kMemoRadius || ry > kMemoRadius) return nullptr;
+  if (!g_ellipseMemo || rx > kMemoRadius || ry > kMemoRadius) return nullptr;
   static TEllipseShape shapes[2][kMemoRadius + 1][kMemoRadius + 1];
   TEllipseShape& e = shapes[thickness >= 3 ? 1 : 0][rx][ry];
   if (e.Built) return &e;
@@ -315,7 +315,7 @@ void PutOutline(TCanvas& C, int cx, int cy, const TEllipseShape& e, int color) {
 
 }  // namespace
 
-void SetEllipseMemo(bool On) { gEllipseMemo = On; }
+void SetEllipseMemo(bool On) { g_ellipseMemo = On; }
 
 void EllipseOutline(TCanvas& C, int cx, int cy, int rx, int ry, int Color, int Thickness) {
   if (const TEllipseShape* e = MemoShape(rx, ry, Thickness)) {
