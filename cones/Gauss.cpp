@@ -16,6 +16,7 @@
 // t*pivot row of Q, then the same on F, then the gcd division.
 #include "cones/Gauss.h"
 
+#include "cones/OstowAppend.h"
 #include "cones/RowCombination.h"
 #include "containers/Alloc.h"
 #include "platform/RunError.h"
@@ -25,7 +26,7 @@ constexpr std::int32_t kMinusOne = -1;
 }  // namespace
 
 std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
-                            std::int32_t& Det) {
+                            std::int32_t& Det, TOstowTrace* Trace) {
   const std::int16_t N = A->GetN();
   const std::int16_t M = A->GetM();
 
@@ -55,6 +56,7 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       // Row I of F is zero on every row of A: a null-space vector.
       Det = 0;
       Q->DelRow(I);
+      if (Trace != nullptr) Trace->GaussToBasis(I);
       void* row = F->TakeRow(I);
       if (E->InsThisRow(static_cast<std::int16_t>(E->GetM() + 1), row) != 1) {
         TryFree(row);  // not handed over: still ours
@@ -70,6 +72,7 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
     if (Q->Get(I, I) < 0) {
       if (Q->MultRow(I, kMinusOne) != 1) return -2;
       if (F->MultRow(I, kMinusOne) != 1) return -2;
+      if (Trace != nullptr) Trace->GaussNegate(I);
       Det = CheckedNeg(Det);
     }
     const std::int32_t b = Q->Get(I, I);
@@ -83,6 +86,7 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       if (Q->MultAddRow(II, s, I, t) != 1) return -2;
       if (F->MultAddRow(II, s, I, t) != 1) return -2;
       const std::int32_t d = RayGcd(F->Row(II).data(), N, Q->Row(II).data(), M);
+      if (Trace != nullptr) Trace->GaussCombine(II, s, I, t, d, Q->Row(II).data(), M);
       // d divides both rows (and is not 0: row II of F is never zero), so only
       // exhausted memory can make a division fail.
       if (Q->DivRow(II, d) != 1 || F->DivRow(II, d) != 1) return -2;

@@ -17,6 +17,7 @@
 
 #include "cones/GCD.h"
 #include "cones/Gauss.h"
+#include "cones/OstowAppend.h"
 #include "cones/RowCombination.h"
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
@@ -160,11 +161,21 @@ struct TOstowRun {
 
 std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                   std::uint8_t Modification) {
-  std::int32_t Det = 0;
-  const std::int8_t gaussResult = LongMatrixGauss(A, F, Q, E, Det);
-  if (gaussResult == -2) return -2;
-  const std::int8_t result = gaussResult;
+  return Ostow(A, F, Q, E, Modification, nullptr);
+}
 
+std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::uint8_t Modification,
+                  TOstowTrace* Trace) {
+  std::int32_t Det = 0;
+  const std::int8_t gaussResult = LongMatrixGauss(A, F, Q, E, Det, Trace);
+  if (gaussResult == -2) return -2;
+  const std::int16_t R = CheckRange16(static_cast<std::int64_t>(A->GetN()) - E->GetM());
+  return OstowSteps(A, F, Q, E, Modification, static_cast<std::int16_t>(R + 1), gaussResult, Trace);
+}
+
+std::int8_t OstowSteps(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
+                       std::uint8_t Modification, std::int16_t FirstColumn, std::int8_t result,
+                       TOstowTrace* Trace) {
   TOstowRun run;
   run.A = A;
   run.F = F;
@@ -177,7 +188,7 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
   run.N = A->GetN();
   run.M = A->GetM();
   run.R = CheckRange16(static_cast<std::int64_t>(run.N) - E->GetM());
-  run.CurrentColumn = static_cast<std::int16_t>(run.R + 1);
+  run.CurrentColumn = FirstColumn;
 
   while (run.CurrentColumn <= A->GetM()) {
     const std::int16_t cc = run.CurrentColumn;
@@ -232,6 +243,7 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
         const std::int32_t g = RayGcd(F->Row(fNew).data(), run.N, Q->Row(qNew).data(), run.M);
         // g divides both rows and is not 0 (a positive combination of two
         // non-proportional rays); only exhausted memory can make it fail.
+        if (Trace != nullptr) Trace->Ray(p, alphaPlus, m, alphaMinus, g, Q->Row(qNew).data(), run.M);
         if (F->DivRow(fNew, g) != 1 || Q->DivRow(qNew, g) != 1) return -2;
       }
     }
@@ -241,9 +253,11 @@ std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
       const std::int16_t m = run.J_Minus->GetNextInteger();
       F->DisposeRow(m);
       Q->DisposeRow(m);
+      if (Trace != nullptr) Trace->Remove(m);
     }
     F->DelNilRows();
     Q->DelNilRows();
+    if (Trace != nullptr) Trace->EndStep();
 
     run.J_Plus->DisposeAll();
     run.J_Minus->DisposeAll();

@@ -21,6 +21,19 @@ extern TShowState ShowState;                          // initially NoState
 [[nodiscard]] std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                                 std::uint8_t Modification);
 
+struct TOstowTrace;
+// Ostow recording its arithmetic into Trace when it is not null
+// (cones/OstowAppend.h).
+[[nodiscard]] std::int8_t Ostow(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
+                                std::uint8_t Modification, TOstowTrace* Trace);
+// The steps of Ostow from the inequality at FirstColumn of A on, over F, Q
+// and E as they stand (Q with a column for every row of A, F and Q the
+// skeleton of the rows before FirstColumn). Returns Result, or -2 or -3 as
+// Ostow does.
+[[nodiscard]] std::int8_t OstowSteps(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
+                                     std::uint8_t Modification, std::int16_t FirstColumn,
+                                     std::int8_t Result, TOstowTrace* Trace);
+
 // True when Vector . r >= 0 for every row r of Cone and Vector . b = 0 for
 // every row b of Equalities (D = columns of Cone). Vector is indexed from 0.
 bool VectorInCone(const std::int32_t* Vector, PLongMatrix Cone, PLongMatrix Equalities);

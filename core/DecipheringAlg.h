@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "cones/OstowAppend.h"
 #include "containers/strcts.h"
 #include "core/Oracle.h"
 #include "core/Point.h"
@@ -79,7 +80,17 @@ class TDecipheringAlg {
   PText HistoryFile = nullptr;        // not owned; null: no report
   bool AlgTerminated = false;
 
+  // How an answer updates the double description: true (the default) adds
+  // the new row to the skeleton there is (OstowAppend, the full run's result
+  // at a fraction of its cost: 2.9x decipherings per second on every function
+  // of 10 x 10, bench/decipher_bench); false recomputes it all with Ostow, the
+  // reference the tests compare with.
+  bool AppendAnswers = true;
+
  protected:
+  // What the runs since the last full Ostow did, for OstowAppend.
+  TOstowTrace Trace;
+
   // Writes the deciphering report to HistoryFile (must not be null).
   void WriteReport();
 };
