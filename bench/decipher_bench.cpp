@@ -17,9 +17,11 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "GridFunctions.h"
+#include "cones/motzkin.h"
 #include "core/alg3.h"
 
 namespace {
@@ -160,8 +162,21 @@ void RandomFunctions(std::int32_t k, int count, std::uint32_t seed) {
 
 }  // namespace
 
-int main() {
-  std::printf("Third algorithm with the coefficient oracle, one core.\n");
+int main(int argc, char** argv) {
+  // --no-zero-masks: the adjacency test gathers common zeros in a set
+  // (OstowZeroMasks off); --grid10: only every function of 10 x 10.
+  bool only10 = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--no-zero-masks") OstowZeroMasks = false;
+    if (arg == "--grid10") only10 = true;
+  }
+  std::printf("Third algorithm with the coefficient oracle, one core%s.\n",
+              OstowZeroMasks ? "" : ", common zeros gathered in a set");
+  if (only10) {
+    EveryFunction(10);
+    return 0;
+  }
   for (std::int32_t k : {8, 10, 16}) EveryFunction(k);
   RandomFunctions(100, 2000, 1);
   RandomFunctions(1000, 300, 2);

@@ -12,6 +12,10 @@ void NoState(const std::string& S, std::int32_t A);  // does nothing
 void State(const std::string& S, std::int32_t A);    // writes S, A and a line end to stdout
 extern TShowState ShowState;                          // initially NoState
 
+// The adjacency test counts common zeros on bit masks of the zero pattern (the
+// default) instead of gathering them in the set CommonZero; the same answers.
+extern bool OstowZeroMasks;
+
 // Skeleton of the cone {x : A x >= 0}: F := extreme rays, Q := incidence
 // (Q[i, j] = a_j . F_i), E := lineality basis. A is reordered and loses
 // redundant rows. Modification 0: rows in order; 1: fewest pairs first; any
