@@ -222,3 +222,33 @@ TEST(OstowAppend, OverflowStopsAtTheSameRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The adjacency test on zero masks and on the set CommonZero give the same
+// skeleton, in the same order, on cones with few and with many inequalities.
+TEST(OstowZeroMasks, SameSkeletonAsTheSet) {
+  std::mt19937 gen(99);
+  for (int s = 0; s < 200; ++s) {
+    const int n = 3 + static_cast<int>(gen() % 3);
+    const auto rows = RandomRows(gen, n, 5 + static_cast<int>(gen() % (s % 10 == 0 ? 90 : 30)), 3);
+    SCOPED_TRACE("cone " + std::to_string(s));
+    std::vector<long long> states[2];
+    int results[2];
+    for (int masks = 0; masks < 2; ++masks) {
+      OstowZeroMasks = masks == 1;
+      Cone c(n);
+      for (const auto& r : rows) {
+        std::vector<std::int32_t> row(r.begin(), r.end());
+        (void)c.A->InsTheRow(static_cast<std::int16_t>(c.A->GetM() + 1), row.data());
+      }
+      results[masks] = Ostow(c.A.get(), c.F.get(), c.Q.get(), c.E.get(), static_cast<std::uint8_t>(s % 2));
+      states[masks] = c.State();
+    }
+    OstowZeroMasks = true;
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(states[1], states[0]);
+  }
+}
+
+}  // namespace
