@@ -86,7 +86,9 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       if (Q->MultAddRow(II, s, I, t) != 1) return -2;
       if (F->MultAddRow(II, s, I, t) != 1) return -2;
       const std::int32_t d = RayGcd(F->Row(II).data(), N, Q->Row(II).data(), M);
-      if (Trace != nullptr) Trace->GaussCombine(II, s, I, t, d, Q->Row(II).data(), M);
+      if (Trace != nullptr) {
+        Trace->GaussCombine(II, s, I, t, d, Q->Row(II).data(), M, F->Row(II).data(), F->Row(I).data(), N);
+      }
       // d divides both rows (and is not 0: row II of F is never zero), so only
       // exhausted memory can make a division fail.
       if (Q->DivRow(II, d) != 1 || F->DivRow(II, d) != 1) return -2;

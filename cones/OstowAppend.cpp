@@ -15,10 +15,14 @@
 //   full run's last step, on the same rays and the same Q.
 // - Stops: the old columns see a subset of the checks that already passed
 //   (rows removed since have no column); the new column's checks are replayed
-//   from the trace, products, sums and the -2147483648 that would stop the gcd.
+//   from the trace, products, sums and the -2147483648 that would stop the gcd
+//   (or, when a bound on them all stays inside the range, skipped).
 // - Storage: Q is reshaped with Resize(rays, rows of A) as the elimination
 //   does, so its row slots and widths (MLimit, NLimit) are the full run's too.
 #include "cones/OstowAppend.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "cones/motzkin.h"
 #include "platform/RunError.h"
@@ -49,6 +53,7 @@ void TOstowTrace::Clear() {
   Removed.clear();
   Steps.clear();
   SawMinimum = false;
+  Weight = 1;
   Usable = false;
   Rows = 0;
   RayCount = 0;
@@ -129,8 +134,22 @@ std::int8_t OstowAppend(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix
     if (s != 0) return OstowRecorded(A, F, Q, E, Trace);
   }
 
+  // The values of h at the rays. When no value the full run would meet on
+  // this column can reach the 32-bit limits, they are F * h; otherwise the
+  // recorded arithmetic is repeated with its checks.
   std::vector<std::int32_t> column;
-  if (!Trace.Replay(h.data(), N, column) || column.size() != static_cast<std::size_t>(rays)) {
+  double hMax = 0;
+  for (std::int16_t j = 1; j <= N; ++j) hMax = std::max(hMax, std::fabs(static_cast<double>(h[j])));
+  // The margin covers the rounding of the bound in double.
+  if (Trace.Weight * hMax < 2147483647.0 * (1 - 1e-9)) {
+    column.resize(static_cast<std::size_t>(rays));
+    for (std::int16_t i = 1; i <= rays; ++i) {
+      const TLongRow f = F->Row(i);
+      std::int64_t s = 0;
+      for (std::int16_t j = 1; j <= N; ++j) s += static_cast<std::int64_t>(f[j]) * h[j];
+      column[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(s);
+    }
+  } else if (!Trace.Replay(h.data(), N, column) || column.size() != static_cast<std::size_t>(rays)) {
     return OstowRecorded(A, F, Q, E, Trace);
   }
 

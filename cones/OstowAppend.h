@@ -55,18 +55,33 @@ struct TOstowTrace {
 
   void Clear();
 
-  // Recording (row pointers are Q's rows before their division, items 1..N).
+  // Every value of a new column h met by the recorded runs is at most
+  // Weight * max |h_j| in magnitude (each is F_i . h for a row F_i of F as it
+  // stood, or a product of a factor with one); below the 32-bit range the
+  // replay is not needed: the column is F * h.
+  double Weight = 1;
+
+  // Recording. Q is the combined row of Q before its division (NQ items),
+  // FNew the combined row of F (NF items), FPlus / FMinus / FPivot the rows it
+  // was combined from that stay as they are.
   void GaussNegate(std::int16_t Row) { Gauss.push_back({kNegate, Row, 0, 0, 0, 0}); }
   void GaussCombine(std::int16_t Row, std::int32_t S, std::int16_t Pivot, std::int32_t T, std::int32_t D,
-                    const std::int32_t* Q, std::int16_t N) {
+                    const std::int32_t* Q, std::int16_t NQ, const std::int32_t* FNew, const std::int32_t* FPivot,
+                    std::int16_t NF) {
     Gauss.push_back({kCombine, Row, Pivot, S, T, D});
-    Watch(Q, N);
+    Watch(Q, NQ);
+    // |S * old| <= |S * old + T * pivot| + |T * pivot|
+    Bound(Norm(FNew, NF) + Abs(T) * Norm(FPivot, NF));
   }
   void GaussToBasis(std::int16_t Row) { Gauss.push_back({kToBasis, Row, 0, 0, 0, 0}); }
   void Ray(std::int16_t Plus, std::int32_t AlphaPlus, std::int16_t Minus, std::int32_t AlphaMinus,
-           std::int32_t G, const std::int32_t* Q, std::int16_t N) {
+           std::int32_t G, const std::int32_t* Q, std::int16_t NQ, const std::int32_t* FNew,
+           const std::int32_t* FPlus, const std::int32_t* FMinus, std::int16_t NF) {
     Rays.push_back({Plus, Minus, AlphaPlus, AlphaMinus, G});
-    Watch(Q, N);
+    Watch(Q, NQ);
+    Bound(Norm(FNew, NF));
+    Bound(Abs(AlphaPlus) * Norm(FPlus, NF));
+    Bound(Abs(AlphaMinus) * Norm(FMinus, NF));
   }
   void Remove(std::int16_t Ray) { Removed.push_back(Ray); }
   void EndStep() { Steps.push_back({Rays.size(), Removed.size()}); }
@@ -80,6 +95,15 @@ struct TOstowTrace {
  private:
   void Watch(const std::int32_t* Q, std::int16_t N) {
     for (std::int16_t k = 0; k < N; ++k) SawMinimum |= Q[k] == INT32_MIN;
+  }
+  static double Abs(std::int32_t v) { return v < 0 ? -static_cast<double>(v) : static_cast<double>(v); }
+  static double Norm(const std::int32_t* F, std::int16_t N) {
+    double s = 0;
+    for (std::int16_t k = 0; k < N; ++k) s += Abs(F[k]);
+    return s;
+  }
+  void Bound(double w) {
+    if (w > Weight) Weight = w;
   }
 };
 
