@@ -23,8 +23,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "cones/motzkin.h"
+#include "containers/Alloc.h"
 #include "platform/RunError.h"
 
 namespace {
@@ -137,36 +139,37 @@ std::int8_t OstowAppend(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix
   // The values of h at the rays. When no value the full run would meet on
   // this column can reach the 32-bit limits, they are F * h; otherwise the
   // recorded arithmetic is repeated with its checks.
-  std::vector<std::int32_t> column;
   double hMax = 0;
   for (std::int16_t j = 1; j <= N; ++j) hMax = std::max(hMax, std::fabs(static_cast<double>(h[j])));
   // The margin covers the rounding of the bound in double.
-  if (Trace.Weight * hMax < 2147483647.0 * (1 - 1e-9)) {
-    column.resize(static_cast<std::size_t>(rays));
-    for (std::int16_t i = 1; i <= rays; ++i) {
-      const TLongRow f = F->Row(i);
-      std::int64_t s = 0;
-      for (std::int16_t j = 1; j <= N; ++j) s += static_cast<std::int64_t>(f[j]) * h[j];
-      column[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(s);
-    }
-  } else if (!Trace.Replay(h.data(), N, column) || column.size() != static_cast<std::size_t>(rays)) {
+  const bool direct = Trace.Weight * hMax < 2147483647.0 * (1 - 1e-9);
+  std::vector<std::int32_t> column;
+  if (!direct && (!Trace.Replay(h.data(), N, column) || column.size() != static_cast<std::size_t>(rays))) {
     return OstowRecorded(A, F, Q, E, Trace);
   }
 
-  // Q gains the column of h, reshaped as the elimination shapes it.
+  // Q gains the column of h, reshaped as the elimination shapes it: the old
+  // rows are taken out, Resize makes rows of the new width.
   const std::int16_t old = Q->GetN();
-  std::vector<std::int32_t> items(static_cast<std::size_t>(rays) * static_cast<std::size_t>(M));
-  for (std::int16_t i = 1; i <= rays; ++i) {
-    const TLongRow q = Q->Row(i);
-    std::int32_t* to = &items[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(M)];
-    for (std::int16_t j = 1; j <= old; ++j) to[j - 1] = q[j];
-    to[M - 1] = column[static_cast<std::size_t>(i - 1)];
+  std::vector<void*> rows(static_cast<std::size_t>(rays));
+  for (std::int16_t i = rays; i >= 1; --i) rows[static_cast<std::size_t>(i - 1)] = Q->TakeRow(i);
+  if (Q->Resize(rays, M) != 1) {
+    for (void* row : rows) TryFree(row);
+    return OstowRecorded(A, F, Q, E, Trace);
   }
-  if (Q->Resize(rays, M) != 1) return OstowRecorded(A, F, Q, E, Trace);
   for (std::int16_t i = 1; i <= rays; ++i) {
-    const TLongRow q = Q->Row(i);
-    const std::int32_t* from = &items[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(M)];
-    for (std::int16_t j = 1; j <= M; ++j) q[j] = from[j - 1];
+    const auto k = static_cast<std::size_t>(i - 1);
+    std::int32_t* q = Q->Row(i).data();
+    std::memcpy(q, rows[k], static_cast<std::size_t>(old) * sizeof(std::int32_t));
+    TryFree(rows[k]);
+    if (direct) {
+      const TLongRow f = F->Row(i);
+      std::int64_t s = 0;
+      for (std::int16_t j = 1; j <= N; ++j) s += static_cast<std::int64_t>(f[j]) * h[j];
+      q[M - 1] = static_cast<std::int32_t>(s);
+    } else {
+      q[M - 1] = column[k];
+    }
   }
 
   const std::int8_t result =

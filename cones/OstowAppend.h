@@ -98,9 +98,9 @@ struct TOstowTrace {
   }
   static double Abs(std::int32_t v) { return v < 0 ? -static_cast<double>(v) : static_cast<double>(v); }
   static double Norm(const std::int32_t* F, std::int16_t N) {
-    double s = 0;
-    for (std::int16_t k = 0; k < N; ++k) s += Abs(F[k]);
-    return s;
+    std::int64_t s = 0;  // N items of at most 2^31 each
+    for (std::int16_t k = 0; k < N; ++k) s += F[k] < 0 ? -static_cast<std::int64_t>(F[k]) : F[k];
+    return static_cast<double>(s);
   }
   void Bound(double w) {
     if (w > Weight) Weight = w;
