@@ -165,19 +165,19 @@ void RandomFunctions(std::int32_t k, int count, std::uint32_t seed) {
 
 int main(int argc, char** argv) {
   // --no-zero-masks: the adjacency test gathers common zeros in a set
-  // (OstowZeroMasks off); --no-gauss-skip: the elimination combines rows that
-  // are already 0 in the pivot column (GaussSkipsZeros off); --grid10: only
+  // (g_ostowZeroMasks off); --no-gauss-skip: the elimination combines rows that
+  // are already 0 in the pivot column (g_gaussSkipsZeros off); --grid10: only
   // every function of 10 x 10.
   bool only10 = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--no-zero-masks") OstowZeroMasks = false;
-    if (arg == "--no-gauss-skip") GaussSkipsZeros = false;
+    if (arg == "--no-zero-masks") g_ostowZeroMasks = false;
+    if (arg == "--no-gauss-skip") g_gaussSkipsZeros = false;
     if (arg == "--grid10") only10 = true;
   }
   std::printf("Third algorithm with the coefficient oracle, one core%s%s.\n",
-              OstowZeroMasks ? "" : ", common zeros gathered in a set",
-              GaussSkipsZeros ? "" : ", every row combined in the elimination");
+              g_ostowZeroMasks ? "" : ", common zeros gathered in a set",
+              g_gaussSkipsZeros ? "" : ", every row combined in the elimination");
   if (only10) {
     EveryFunction(10);
     return 0;

@@ -35,7 +35,7 @@ bool HoldsMinimum(const std::int32_t* Row, std::int16_t N) {
 // --no-gauss-skip for every row combined): 75,500 against 70,600
 // decipherings per second (+7 %), and 27,000 against 23,900 (+13 %) with the
 // full recomputation.
-bool GaussSkipsZeros = true;
+bool g_gaussSkipsZeros = true;
 
 std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                             std::int32_t& Det, TOstowTrace* Trace) {
@@ -92,7 +92,7 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
     const std::int16_t rows = Q->GetM();
     for (std::int16_t II = 1; II <= rows; ++II) {
       if (II == I) continue;
-      if (GaussSkipsZeros && Q->Row(II)[I] == 0 && !HoldsMinimum(Q->Row(II).data(), M) &&
+      if (g_gaussSkipsZeros && Q->Row(II)[I] == 0 && !HoldsMinimum(Q->Row(II).data(), M) &&
           !HoldsMinimum(F->Row(II).data(), N)) {
         // s = 1, t = 0: the combination leaves the row as it is, and the gcd
         // of a row of F that is not a pivot is 1 (it starts as a unit vector

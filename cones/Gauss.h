@@ -19,4 +19,4 @@ struct TOstowTrace;
 // A row whose entry in the pivot column is already 0 is left alone instead of
 // being combined with factors 1 and 0 and divided by 1 (the default); the
 // same matrices and stops.
-extern bool GaussSkipsZeros;
+extern bool g_gaussSkipsZeros;

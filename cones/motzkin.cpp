@@ -36,7 +36,7 @@ TShowState ShowState = NoState;
 // Every function of 10 x 10 deciphered (bench/decipher_bench --grid10, and
 // --no-zero-masks for the set): 66,000 against 63,000 decipherings per second
 // (+4 %), and 24,300 against 23,500 with the full recomputation.
-bool OstowZeroMasks = true;
+bool g_ostowZeroMasks = true;
 
 namespace {
 
@@ -73,7 +73,7 @@ struct TOstowRun {
   void BuildMasks() {
     const std::int16_t processed = static_cast<std::int16_t>(CurrentColumn - 1);
     Words = static_cast<std::int16_t>((processed + 63) / 64);
-    Masked = OstowZeroMasks && Words <= kMaskWords && CurrentOst <= kMaskRows;
+    Masked = g_ostowZeroMasks && Words <= kMaskWords && CurrentOst <= kMaskRows;
     if (!Masked) return;
     for (std::int16_t Row = 1; Row <= CurrentOst; ++Row) {
       const TLongRow q = Q->Row(Row);

@@ -14,7 +14,7 @@ extern TShowState ShowState;                          // initially NoState
 
 // The adjacency test counts common zeros on bit masks of the zero pattern (the
 // default) instead of gathering them in the set CommonZero; the same answers.
-extern bool OstowZeroMasks;
+extern bool g_ostowZeroMasks;
 
 // Skeleton of the cone {x : A x >= 0}: F := extreme rays, Q := incidence
 // (Q[i, j] = a_j . F_i), E := lineality basis. A is reordered and loses

@@ -148,7 +148,7 @@ TEST(LongMatrixGauss, SkippingZeroEntriesChangesNothing) {
     TRows out[2][4];
     int results[2];
     for (int skip = 0; skip < 2; ++skip) {
-      GaussSkipsZeros = skip == 1;
+      g_gaussSkipsZeros = skip == 1;
       auto a = MakeMatrix(A, n);
       auto F = conetest::EmptyMatrix(), Q = conetest::EmptyMatrix(), E = conetest::EmptyMatrix();
       std::int32_t det = 0;
@@ -158,7 +158,7 @@ TEST(LongMatrixGauss, SkippingZeroEntriesChangesNothing) {
       out[skip][2] = Rows(Q.get());
       out[skip][3] = Rows(E.get());
     }
-    GaussSkipsZeros = true;
+    g_gaussSkipsZeros = true;
     EXPECT_EQ(results[1], results[0]);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(out[1][k], out[0][k]) << k;
   }

@@ -236,7 +236,7 @@ TEST(OstowZeroMasks, SameSkeletonAsTheSet) {
     std::vector<long long> states[2];
     int results[2];
     for (int masks = 0; masks < 2; ++masks) {
-      OstowZeroMasks = masks == 1;
+      g_ostowZeroMasks = masks == 1;
       Cone c(n);
       for (const auto& r : rows) {
         std::vector<std::int32_t> row(r.begin(), r.end());
@@ -245,7 +245,7 @@ TEST(OstowZeroMasks, SameSkeletonAsTheSet) {
       results[masks] = Ostow(c.A.get(), c.F.get(), c.Q.get(), c.E.get(), static_cast<std::uint8_t>(s % 2));
       states[masks] = c.State();
     }
-    OstowZeroMasks = true;
+    g_ostowZeroMasks = true;
     EXPECT_EQ(results[1], results[0]);
     EXPECT_EQ(states[1], states[0]);
   }
