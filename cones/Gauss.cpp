@@ -94,10 +94,11 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
       if (II == I) continue;
       if (g_gaussSkipsZeros && Q->Row(II)[I] == 0 && !HoldsMinimum(Q->Row(II).data(), M) &&
           !HoldsMinimum(F->Row(II).data(), N)) {
-        // s = 1, t = 0: the combination leaves the row as it is, and the gcd
-        // of a row of F that is not a pivot is 1 (it starts as a unit vector
-        // and is divided by its gcd after every combination), so the division
-        // does too. Without -2147483648 in the rows no check can stop.
+        // s = 1, t = 0: the combination leaves the row as it is, and so does
+        // the division, by the gcd of the row of F, which is 1 (every row of F
+        // starts as a unit vector, is divided by its gcd after every
+        // combination and as a pivot at most changes sign). Without
+        // -2147483648 in the rows no check on the way can stop.
         if (Trace != nullptr) {
           Trace->GaussCombine(II, 1, I, 0, 1, Q->Row(II).data(), M, F->Row(II).data(), F->Row(I).data(), N);
         }

@@ -260,12 +260,12 @@ std::int8_t OstowSteps(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix 
         const std::int16_t fNew = F->GetM();
         const std::int16_t qNew = Q->GetM();
         const std::int32_t g = RayGcd(F->Row(fNew).data(), run.N, Q->Row(qNew).data(), run.M);
-        // g divides both rows and is not 0 (a positive combination of two
-        // non-proportional rays); only exhausted memory can make it fail.
         if (Trace != nullptr) {
           Trace->Ray(p, alphaPlus, m, alphaMinus, g, Q->Row(qNew).data(), run.M, F->Row(fNew).data(),
                      F->Row(p).data(), F->Row(m).data(), run.N);
         }
+        // g divides both rows and is not 0 (a positive combination of two
+        // non-proportional rays); only exhausted memory can make it fail.
         if (F->DivRow(fNew, g) != 1 || Q->DivRow(qNew, g) != 1) return -2;
       }
     }

@@ -81,10 +81,11 @@ class TDecipheringAlg {
   bool AlgTerminated = false;
 
   // How an answer updates the double description: true (the default) adds
-  // the new row to the skeleton there is (OstowAppend, the full run's result
-  // at a fraction of its cost: 2.9x decipherings per second on every function
-  // of 10 x 10, bench/decipher_bench); false recomputes it all with Ostow, the
-  // reference the tests compare with.
+  // the new row to the skeleton there is (OstowAppend: the full run's result,
+  // stops included, at a fraction of its cost; bench/decipher_bench: every
+  // function of 10 x 10 71,000 against 25,800 decipherings per second, 2.8x;
+  // 16 x 16 3.5x; random 1000 x 1000 8.4x); false recomputes it all with
+  // Ostow, the reference the tests compare with.
   bool AppendAnswers = true;
 
  protected:
