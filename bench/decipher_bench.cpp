@@ -1,12 +1,14 @@
 // Deciphering speed and query counts of the third algorithm with the
 // coefficient oracle. Prints, per family: decipherings per second on one core,
-// the mean and worst number of exact queries, and the information-theoretic
+// beside the same with the double description recomputed in full after every
+// answer (TDecipheringAlg::AppendAnswers off), the mean and worst number of exact queries, and the information-theoretic
 // lower bound ceil(log2 N) for N threshold functions on the grid.
 //
 // Every function of the k x k grid for k = 8, 10, 16; random functions on the
 // 100 x 100 and 1000 x 1000 grids. Random runs go one by one through a child
-// process: on the large grid the 32-bit arithmetic may stop a run with 215, and
-// such runs are counted apart.
+// process first: on the large grid the 32-bit arithmetic may stop a run with
+// 215, and such runs are counted apart; the others are then timed in this
+// process.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,16 +17,20 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "GridFunctions.h"
+#include "cones/Gauss.h"
+#include "cones/motzkin.h"
 #include "core/alg3.h"
 
 namespace {
 
 struct Figures {
   long runs = 0, wrong = 0, stopped = 0;
-  double seconds = 0;
+  double seconds = 0;      // adding each answer to the skeleton (the default)
+  double secondsFull = 0;  // recomputing it in full after every answer
   long queries = 0;
   int worst = 0;
 };
@@ -32,10 +38,11 @@ struct Figures {
 // Deciphers one function; returns the number of exact queries and whether the
 // result agrees with the target on every grid point.
 int Decipher(std::int32_t k1, std::int32_t k2, std::int32_t a, std::int32_t b, std::int32_t c, bool check,
-             bool& ok) {
+             bool& ok, bool append = true) {
   TABCOracle oracle(a, b, c);
   TThresholdFunction fn;
   TAlg3 alg;
+  alg.AppendAnswers = append;
   alg.Init(k1, k2, &oracle, &fn, nullptr);
   static_cast<void>(alg.Run());
   alg.Done();
@@ -52,14 +59,18 @@ int Decipher(std::int32_t k1, std::int32_t k2, std::int32_t a, std::int32_t b, s
 
 void Print(const char* name, std::int32_t k, std::int64_t n, const Figures& f) {
   const double bound = std::ceil(std::log2(static_cast<double>(n)));
-  std::printf("%-22s N(k)=%-13lld runs=%-7ld %10.0f decipherings/s   exact queries mean %6.2f worst %3d   "
-              "lower bound %3.0f",
-              name, static_cast<long long>(n), f.runs, f.runs / f.seconds,
-              static_cast<double>(f.queries) / f.runs, f.worst, bound);
+  std::printf("%-22s N(k)=%-13lld runs=%-5ld %8.0f decipherings/s (full recomputation %8.0f/s, ratio %4.2fx)"
+              "   exact queries mean %6.2f worst %3d   lower bound %3.0f",
+              name, static_cast<long long>(n), f.runs, f.runs / f.seconds, f.runs / f.secondsFull,
+              f.secondsFull / f.seconds, static_cast<double>(f.queries) / f.runs, f.worst, bound);
   if (f.wrong) std::printf("   WRONG %ld", f.wrong);
   if (f.stopped) std::printf("   stopped by a run-time error: %ld", f.stopped);
   std::printf("\n");
   static_cast<void>(k);
+}
+
+double Seconds(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void EveryFunction(std::int32_t k) {
@@ -73,12 +84,19 @@ void EveryFunction(std::int32_t k) {
     f.worst = std::max(f.worst, q);
     f.wrong += !ok;
   }
-  const auto t0 = std::chrono::steady_clock::now();
-  for (const auto& g : funcs) {
-    bool ok;
-    static_cast<void>(Decipher(k, k, g.A, g.B, g.C, false, ok));
+  // Both ways in turn, three rounds; the fastest round of each counts.
+  f.seconds = f.secondsFull = 1e300;
+  for (int round = 0; round < 3; ++round) {
+    for (bool append : {true, false}) {
+      const auto t0 = std::chrono::steady_clock::now();
+      for (const auto& g : funcs) {
+        bool ok;
+        static_cast<void>(Decipher(k, k, g.A, g.B, g.C, false, ok, append));
+      }
+      double& best = append ? f.seconds : f.secondsFull;
+      best = std::min(best, Seconds(t0));
+    }
   }
-  f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   f.runs = static_cast<long>(funcs.size());
   char name[64];
   std::snprintf(name, sizeof name, "every function %dx%d", k, k);
@@ -102,17 +120,13 @@ void RandomFunctions(std::int32_t k, int count, std::uint32_t seed) {
       // The run-time error line of a stopped run is counted, not shown.
       const int devnull = open("/dev/null", O_WRONLY);
       if (devnull >= 0) dup2(devnull, 2);
-      const auto t0 = std::chrono::steady_clock::now();
-      bool ok;
-      const int q = Decipher(k, k, a, b, c, false, ok);
-      const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       // Checking the whole 1000 x 1000 grid is cheap next to the run itself.
-      Decipher(k, k, a, b, c, true, ok);
+      bool ok;
+      const int q = Decipher(k, k, a, b, c, true, ok);
       struct {
         int q;
         int ok;
-        double s;
-      } r{q, ok, s};
+      } r{q, ok};
       if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
       _exit(0);
     }
@@ -120,7 +134,6 @@ void RandomFunctions(std::int32_t k, int count, std::uint32_t seed) {
     struct {
       int q;
       int ok;
-      double s;
     } r{};
     const bool got = read(fds[0], &r, sizeof r) == sizeof r;
     close(fds[0]);
@@ -130,8 +143,15 @@ void RandomFunctions(std::int32_t k, int count, std::uint32_t seed) {
       ++f.stopped;
       continue;
     }
+    // A run that goes through is timed here, both ways (a run that stops,
+    // stops in both ways at the same answer: the tests see to that).
+    for (bool append : {false, true}) {
+      bool ok;
+      const auto t0 = std::chrono::steady_clock::now();
+      static_cast<void>(Decipher(k, k, a, b, c, false, ok, append));
+      (append ? f.seconds : f.secondsFull) += Seconds(t0);
+    }
     ++f.runs;
-    f.seconds += r.s;
     f.queries += r.q;
     f.worst = std::max(f.worst, r.q);
     f.wrong += !r.ok;
@@ -143,11 +163,28 @@ void RandomFunctions(std::int32_t k, int count, std::uint32_t seed) {
 
 }  // namespace
 
-int main() {
-  std::printf("Third algorithm with the coefficient oracle, one core.\n");
+int main(int argc, char** argv) {
+  // --no-zero-masks: the adjacency test gathers common zeros in a set
+  // (g_ostowZeroMasks off); --no-gauss-skip: the elimination combines rows that
+  // are already 0 in the pivot column (g_gaussSkipsZeros off); --grid10: only
+  // every function of 10 x 10.
+  bool only10 = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--no-zero-masks") g_ostowZeroMasks = false;
+    if (arg == "--no-gauss-skip") g_gaussSkipsZeros = false;
+    if (arg == "--grid10") only10 = true;
+  }
+  std::printf("Third algorithm with the coefficient oracle, one core%s%s.\n",
+              g_ostowZeroMasks ? "" : ", common zeros gathered in a set",
+              g_gaussSkipsZeros ? "" : ", every row combined in the elimination");
+  if (only10) {
+    EveryFunction(10);
+    return 0;
+  }
   for (std::int32_t k : {8, 10, 16}) EveryFunction(k);
   RandomFunctions(100, 2000, 1);
   RandomFunctions(1000, 300, 2);
-  std::printf("Goal: at least 20000 decipherings per second on 10x10.\n");
+  std::printf("Goal: at least 40000 decipherings per second on 10x10, 3.5x the full recomputation.\n");
   return 0;
 }

@@ -1,5 +1,6 @@
-// Times Ostow against cddlib's exact (GMP rational) double description on the
-// same inputs and prints the ratio ours / cddlib for two families:
+// Times Ostow against cddlib's exact (GMP rational) double description and its
+// floating-point one on the same inputs and prints the ratios ours / cddlib for
+// two families:
 //   (a) the cones met while deciphering a threshold function of two variables
 //       on a grid up to 100 x 100: the row (0, 0, 0, 1), then (-x, -y, 1, 0)
 //       for every point of value 0 and (x, y, -1, -1) for every point of value 1,
@@ -26,6 +27,7 @@
 #include <random>
 #include <vector>
 
+#include "CddFloat.h"
 #include "CddReference.h"
 #include "cones/motzkin.h"
 
@@ -187,7 +189,7 @@ TInput RandomCone(std::mt19937& rng) {
 using TClock = std::chrono::steady_clock;
 
 struct TFigures {
-  double ours0 = 0, ours1 = 0, cdd = 0;  // seconds
+  double ours0 = 0, ours1 = 0, cdd = 0, cddFloat = 0;  // seconds
   std::size_t inputs = 0, rows = 0, rays = 0;
 };
 
@@ -211,6 +213,9 @@ TFigures Measure(const std::vector<TInput>& inputs) {
     s = TClock::now();
     for (int r = 0; r < reps; ++r) (void)cddref::RunOnly(in.A, in.n);
     t.cdd += std::chrono::duration<double>(TClock::now() - s).count() / reps;
+    s = TClock::now();
+    for (int r = 0; r < reps; ++r) (void)cddfloat::RunOnly(in.A, in.n);
+    t.cddFloat += std::chrono::duration<double>(TClock::now() - s).count() / reps;
     t.rows += in.A.size();
     t.rays += static_cast<std::size_t>(cddref::Generators(in.A, in.n).rays.size());
     ++t.inputs;
@@ -218,15 +223,23 @@ TFigures Measure(const std::vector<TInput>& inputs) {
   return t;
 }
 
-void Report(const char* name, const TFigures& t, double goal) {
+void Report(const char* name, const TFigures& t, double goal, double floatGoal) {
   std::printf("%s\n", name);
   std::printf("  inputs %zu, mean rows %.1f, mean rays %.1f\n", t.inputs,
               static_cast<double>(t.rows) / t.inputs, static_cast<double>(t.rays) / t.inputs);
-  std::printf("  mean time per input: Ostow mode 0 %.2f us, mode 1 %.2f us, cddlib (GMP) %.2f us\n",
-              1e6 * t.ours0 / t.inputs, 1e6 * t.ours1 / t.inputs, 1e6 * t.cdd / t.inputs);
-  std::printf("  ratio ours/cddlib: mode 0 %.3f (%.1fx faster), mode 1 %.3f (%.1fx faster); goal %.0fx: %s\n",
+  std::printf("  mean time per input: Ostow mode 0 %.2f us, mode 1 %.2f us, cddlib (GMP) %.2f us, "
+              "cddlib (floating point) %.2f us\n",
+              1e6 * t.ours0 / t.inputs, 1e6 * t.ours1 / t.inputs, 1e6 * t.cdd / t.inputs,
+              1e6 * t.cddFloat / t.inputs);
+  std::printf("  ratio ours/cddlib GMP: mode 0 %.3f (%.1fx faster), mode 1 %.3f (%.1fx faster); goal %.0fx: %s\n",
               t.ours0 / t.cdd, t.cdd / t.ours0, t.ours1 / t.cdd, t.cdd / t.ours1, goal,
               t.cdd / t.ours0 >= goal ? "met" : "NOT met");
+  std::printf("  ratio ours/cddlib floating point: mode 0 %.3f (%.1fx faster), mode 1 %.3f (%.1fx faster)",
+              t.ours0 / t.cddFloat, t.cddFloat / t.ours0, t.ours1 / t.cddFloat, t.cddFloat / t.ours1);
+  if (floatGoal > 0) {
+    std::printf("; goal %.0fx: %s", floatGoal, t.cddFloat / t.ours0 >= floatGoal ? "met" : "NOT met");
+  }
+  std::printf("\n");
 }
 
 }  // namespace
@@ -235,6 +248,7 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 2026;
   cddref::Init();
+  cddfloat::Init();
   std::mt19937 rng(seed);
 
   std::vector<TInput> a, b;
@@ -250,9 +264,9 @@ int main(int argc, char** argv) {
     if (Usable(in)) b.push_back(in);
     else ++droppedB;
   }
-  std::printf("Ostow vs cddlib exact build, %d inputs per family, seed %u\n", count, seed);
+  std::printf("Ostow vs cddlib exact and floating-point builds, %d inputs per family, seed %u\n", count, seed);
   std::printf("(left out as too near the 32-bit range: (a) %zu, (b) %zu)\n", droppedA, droppedB);
-  Report("(a) deciphering cones, grids up to 100 x 100, 10..40 rows", Measure(a), 5.0);
-  Report("(b) random cones, dimension 4..7, 10..50 rows, entries -3..3", Measure(b), 2.0);
+  Report("(a) deciphering cones, grids up to 100 x 100, 10..40 rows", Measure(a), 5.0, 8.0);
+  Report("(b) random cones, dimension 4..7, 10..50 rows, entries -3..3", Measure(b), 2.0, 0.0);
   return 0;
 }

@@ -53,7 +53,7 @@ void TDecipheringAlg::Init(std::int32_t X, std::int32_t Y, POracle AnOracle, PTh
   TVector4 margin;
   VectorAssign(margin, 0, 0, 0, 1);
   InsertLast(*CurCone, margin);
-  static_cast<void>(Ostow(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), 0));
+  static_cast<void>(OstowRecorded(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), Trace));
 }
 
 void TDecipheringAlg::Done() {
@@ -97,7 +97,11 @@ bool TDecipheringAlg::Appeal(TPoint Point) {
     VectorAssign(Vector, CheckedNeg(x), CheckedNeg(y), 1, 0);
   }  // else Vector already holds (x, y, -1, -1)
   InsertLast(*CurCone, Vector);
-  static_cast<void>(Ostow(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), 0));
+  if (AppendAnswers) {
+    static_cast<void>(OstowAppend(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), Trace));
+  } else {
+    static_cast<void>(Ostow(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), 0));
+  }
   VectorAssign(Vector, x, y, value ? 0 : 1, 0);
   InsertLast(value ? *CurZeros : *CurOnes, Vector);
   InsertLast(*QueriesList, Vector);

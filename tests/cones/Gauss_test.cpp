@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "ConeTestUtil.h"
@@ -131,6 +132,36 @@ TEST(GaussDeath, OverflowInARowCombinationStops) {
     (void)LongMatrixGauss(A.get(), F.get(), Q.get(), E.get(), Det);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(215), "Runtime error 215");
+}
+
+// Leaving a row alone when its pivot-column entry is 0 changes nothing: the
+// same A order, F, Q, E and result as combining it with 1 and 0, on sparse
+// random matrices (many zero entries) of every small shape.
+TEST(LongMatrixGauss, SkippingZeroEntriesChangesNothing) {
+  std::mt19937 gen(555);
+  for (int c = 0; c < 3000; ++c) {
+    const int n = 1 + static_cast<int>(gen() % 6), m = static_cast<int>(gen() % 8);
+    TRows A(static_cast<std::size_t>(m), std::vector<long long>(static_cast<std::size_t>(n)));
+    for (auto& r : A)
+      for (auto& x : r) x = gen() % 3 == 0 ? static_cast<long long>(gen() % 11) - 5 : 0;
+    SCOPED_TRACE("case " + std::to_string(c));
+    TRows out[2][4];
+    int results[2];
+    for (int skip = 0; skip < 2; ++skip) {
+      g_gaussSkipsZeros = skip == 1;
+      auto a = MakeMatrix(A, n);
+      auto F = conetest::EmptyMatrix(), Q = conetest::EmptyMatrix(), E = conetest::EmptyMatrix();
+      std::int32_t det = 0;
+      results[skip] = LongMatrixGauss(a.get(), F.get(), Q.get(), E.get(), det);
+      out[skip][0] = Rows(a.get());
+      out[skip][1] = Rows(F.get());
+      out[skip][2] = Rows(Q.get());
+      out[skip][3] = Rows(E.get());
+    }
+    g_gaussSkipsZeros = true;
+    EXPECT_EQ(results[1], results[0]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(out[1][k], out[0][k]) << k;
+  }
 }
 
 }  // namespace

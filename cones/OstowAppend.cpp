@@ -1,0 +1,181 @@
+// Adding one inequality to a double description (see OstowAppend.h).
+//
+// Why the last step alone gives the full run's result. Let A be the rows the
+// last run left (its pivots first, then the rows it kept, in their order) and
+// h the new row.
+// - Elimination: at step I the row at position I of A is the pivot the last
+//   run chose there, so the full run finds it first (no swaps) and makes the
+//   same row operations with the same factors: those come from the pivot
+//   columns alone, and the gcd of a row is the gcd of its F part (Q = F A^T).
+//   A row that the last run moved to E moves again when h is zero on it; when
+//   it is not, h raises the rank and the full run is made.
+// - Steps: a redundant row changes nothing but its own removal, so the rows
+//   the last run kept meet the same rays in the same order and make the same
+//   new rays; the new column only rides along. The step for h is then the
+//   full run's last step, on the same rays and the same Q.
+// - Stops: the old columns see a subset of the checks that already passed
+//   (rows removed since have no column); the new column's checks are replayed
+//   from the trace, products, sums and the -2147483648 that would stop the gcd
+//   (or, when a bound on them all stays inside the range, skipped).
+// - Storage: Q is reshaped with Resize(rays, rows of A) as the elimination
+//   does, so its row slots and widths (MLimit, NLimit) are the full run's too.
+#include "cones/OstowAppend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "cones/motzkin.h"
+#include "containers/Alloc.h"
+#include "platform/RunError.h"
+
+namespace {
+
+// a * x + b * y as the checked row combination computes it (both products,
+// then the sum, each within 32 bits), then divided exactly by d; false when a
+// check would fail, the sum is -2147483648 (the gcd of its row stops on it) or
+// d does not divide it.
+bool Combine(std::int32_t a, std::int32_t x, std::int32_t b, std::int32_t y, std::int32_t d,
+             std::int32_t& out) {
+  const std::int64_t p1 = static_cast<std::int64_t>(a) * x;
+  const std::int64_t p2 = static_cast<std::int64_t>(b) * y;
+  if (p1 < INT32_MIN || p1 > INT32_MAX || p2 < INT32_MIN || p2 > INT32_MAX) return false;
+  const std::int64_t sum = p1 + p2;
+  if (sum <= INT32_MIN || sum > INT32_MAX) return false;
+  if (d <= 0 || sum % d != 0) return false;
+  out = static_cast<std::int32_t>(sum / d);
+  return true;
+}
+
+}  // namespace
+
+void TOstowTrace::Clear() {
+  Gauss.clear();
+  Rays.clear();
+  Removed.clear();
+  Steps.clear();
+  SawMinimum = false;
+  Weight = 1;
+  Usable = false;
+  Rows = 0;
+  RayCount = 0;
+}
+
+bool TOstowTrace::Replay(const std::int32_t* H, std::int16_t N, std::vector<std::int32_t>& Values) const {
+  Values.assign(H, H + N);  // Q[i, new] = H[i] with F the identity
+  for (const TGaussOp& op : Gauss) {
+    const auto row = static_cast<std::size_t>(op.Row - 1);
+    if (row >= Values.size()) return false;
+    switch (op.Kind) {
+      case kNegate:
+        if (Values[row] == INT32_MIN) return false;
+        Values[row] = -Values[row];
+        break;
+      case kCombine: {
+        const auto pivot = static_cast<std::size_t>(op.Pivot - 1);
+        if (pivot >= Values.size()) return false;
+        if (!Combine(op.S, Values[row], op.T, Values[pivot], op.D, Values[row])) return false;
+        break;
+      }
+      default:  // kToBasis
+        Values.erase(Values.begin() + static_cast<std::ptrdiff_t>(row));
+        break;
+    }
+  }
+  std::size_t ray = 0, removed = 0;
+  for (const TStep& step : Steps) {
+    const std::size_t before = Values.size();  // the step's rays: 1..before
+    for (; ray < step.RaysEnd; ++ray) {
+      const TRay& r = Rays[ray];
+      const auto plus = static_cast<std::size_t>(r.Plus - 1), minus = static_cast<std::size_t>(r.Minus - 1);
+      if (plus >= before || minus >= before) return false;
+      std::int32_t v = 0;
+      if (!Combine(r.AlphaPlus, Values[plus], r.AlphaMinus, Values[minus], r.G, v)) return false;
+      Values.push_back(v);
+    }
+    // Remove the rays of J_Minus (ascending), keeping the order of the rest.
+    std::size_t kept = 0, next = removed;
+    for (std::size_t i = 0; i < Values.size(); ++i) {
+      if (next < step.RemovedEnd && static_cast<std::size_t>(Removed[next] - 1) == i) {
+        ++next;
+        continue;
+      }
+      Values[kept++] = Values[i];
+    }
+    if (next != step.RemovedEnd) return false;
+    Values.resize(kept);
+    removed = step.RemovedEnd;
+  }
+  return true;
+}
+
+std::int8_t OstowRecorded(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E, TOstowTrace& Trace) {
+  Trace.Clear();
+  const std::int8_t result = Ostow(A, F, Q, E, 0, &Trace);
+  Trace.Usable = (result == 1 || result == 2) && !Trace.SawMinimum;
+  Trace.Rows = A->GetM();
+  Trace.RayCount = F->GetM();
+  return result;
+}
+
+std::int8_t OstowAppend(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E, TOstowTrace& Trace) {
+  const std::int16_t M = A->GetM();
+  const std::int16_t N = A->GetN();
+  const std::int16_t rays = F->GetM();
+  if (!Trace.Usable || ShowState != NoState || M != Trace.Rows + 1 || Q->GetN() != Trace.Rows ||
+      rays != Trace.RayCount || Q->GetM() != rays || F->GetN() != N || E->GetN() != N || N < 1) {
+    return OstowRecorded(A, F, Q, E, Trace);
+  }
+  const TLongRow h = A->Row(M);
+
+  // A new row that is not zero on the lineality space raises the rank.
+  for (std::int16_t i = 1; i <= E->GetM(); ++i) {
+    const TLongRow e = E->Row(i);
+    std::int64_t s = 0;
+    for (std::int16_t j = 1; j <= N; ++j) s += static_cast<std::int64_t>(h[j]) * e[j];
+    if (s != 0) return OstowRecorded(A, F, Q, E, Trace);
+  }
+
+  // The values of h at the rays. When no value the full run would meet on
+  // this column can reach the 32-bit limits, they are F * h; otherwise the
+  // recorded arithmetic is repeated with its checks.
+  double hMax = 0;
+  for (std::int16_t j = 1; j <= N; ++j) hMax = std::max(hMax, std::fabs(static_cast<double>(h[j])));
+  // The margin covers the rounding of the bound in double.
+  const bool direct = Trace.Weight * hMax < 2147483647.0 * (1 - 1e-9);
+  std::vector<std::int32_t> column;
+  if (!direct && (!Trace.Replay(h.data(), N, column) || column.size() != static_cast<std::size_t>(rays))) {
+    return OstowRecorded(A, F, Q, E, Trace);
+  }
+
+  // Q gains the column of h, reshaped as the elimination shapes it: the old
+  // rows are taken out, Resize makes rows of the new width.
+  const std::int16_t old = Q->GetN();
+  std::vector<void*> rows(static_cast<std::size_t>(rays));
+  for (std::int16_t i = rays; i >= 1; --i) rows[static_cast<std::size_t>(i - 1)] = Q->TakeRow(i);
+  if (Q->Resize(rays, M) != 1) {
+    for (void* row : rows) TryFree(row);
+    return OstowRecorded(A, F, Q, E, Trace);
+  }
+  for (std::int16_t i = 1; i <= rays; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    std::int32_t* q = Q->Row(i).data();
+    std::memcpy(q, rows[k], static_cast<std::size_t>(old) * sizeof(std::int32_t));
+    TryFree(rows[k]);
+    if (direct) {
+      const TLongRow f = F->Row(i);
+      std::int64_t s = 0;
+      for (std::int16_t j = 1; j <= N; ++j) s += static_cast<std::int64_t>(f[j]) * h[j];
+      q[M - 1] = static_cast<std::int32_t>(s);
+    } else {
+      q[M - 1] = column[k];
+    }
+  }
+
+  const std::int8_t result =
+      OstowSteps(A, F, Q, E, 0, M, static_cast<std::int8_t>(E->GetM() > 0 ? 2 : 1), &Trace);
+  Trace.Usable = (result == 1 || result == 2) && !Trace.SawMinimum;
+  Trace.Rows = A->GetM();
+  Trace.RayCount = F->GetM();
+  return result;
+}

@@ -1,0 +1,254 @@
+// OstowAppend against the full Ostow: the same inequality rows appended one at
+// a time to two sets of matrices, one updated by the full run and one by the
+// appended step, must agree after every row in everything: the result, A's row
+// order, F, Q and E item by item, their shapes and row slots, and a stop with
+// 215 at the same row.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ConeTestUtil.h"
+#include "cones/OstowAppend.h"
+#include "cones/motzkin.h"
+
+namespace {
+
+#ifdef PROBE_SANITIZED
+constexpr int kSequences = 150;
+constexpr int kOverflowSequences = 60;
+#else
+constexpr int kSequences = 1500;
+constexpr int kOverflowSequences = 400;
+#endif
+
+// Everything a caller can read of a matrix: shape, row slots, width, items.
+std::vector<long long> Observable(PLongMatrix m) {
+  std::vector<long long> v{m->GetM(), m->GetN(), m->GetMLimit(), m->GetNLimit()};
+  for (std::int16_t i = 1; i <= m->GetM(); ++i)
+    for (std::int16_t j = 1; j <= m->GetN(); ++j) v.push_back(m->Get(i, j));
+  return v;
+}
+
+// One double description kept up to date row by row.
+struct Cone {
+  explicit Cone(int n) : A(conetest::EmptyMatrix()), F(conetest::EmptyMatrix()), Q(conetest::EmptyMatrix()),
+                         E(conetest::EmptyMatrix()) {
+    (void)A->Resize(0, static_cast<std::int16_t>(n));
+  }
+  // Appends the row, then updates the skeleton the chosen way.
+  int Add(const std::vector<long long>& row, bool append) {
+    std::vector<std::int32_t> r(row.begin(), row.end());
+    (void)A->InsTheRow(static_cast<std::int16_t>(A->GetM() + 1), r.data());
+    if (!append) return Ostow(A.get(), F.get(), Q.get(), E.get(), 0);
+    return OstowAppend(A.get(), F.get(), Q.get(), E.get(), trace);
+  }
+  std::vector<long long> State() const {
+    std::vector<long long> s;
+    for (PLongMatrix m : {A.get(), F.get(), Q.get(), E.get()}) {
+      const auto o = Observable(m);
+      s.insert(s.end(), o.begin(), o.end());
+    }
+    return s;
+  }
+  std::unique_ptr<TLongMatrix> A, F, Q, E;
+  TOstowTrace trace;
+};
+
+// Random rows: mostly leaning towards a hidden point p (so that the cone rarely
+// collapses), some with any sign, now and then one that repeats an earlier row
+// or is a sum of two (redundant rows, rows that do not raise the rank).
+std::vector<std::vector<long long>> RandomRows(std::mt19937& gen, int n, int count, int range) {
+  std::uniform_int_distribution<int> entry(-range, range);
+  std::vector<long long> p(static_cast<std::size_t>(n));
+  for (auto& x : p) x = 1 + static_cast<long long>(gen() % 3);
+  std::vector<std::vector<long long>> rows;
+  while (static_cast<int>(rows.size()) < count) {
+    std::vector<long long> r(static_cast<std::size_t>(n));
+    const unsigned kind = gen() % 10;
+    if (kind == 0 && !rows.empty()) {
+      r = rows[gen() % rows.size()];
+    } else if (kind == 1 && rows.size() >= 2) {
+      const auto& a = rows[gen() % rows.size()];
+      const auto& b = rows[gen() % rows.size()];
+      for (int j = 0; j < n; ++j) r[j] = a[j] + b[j];
+    } else {
+      for (auto& x : r) x = entry(gen);
+      long long s = 0;
+      for (int j = 0; j < n; ++j) s += r[j] * p[j];
+      if (s < 0 && kind != 2) for (auto& x : r) x = -x;
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST(OstowAppend, AgreesWithTheFullRunAfterEveryRow) {
+  std::mt19937 gen(1217);
+  int appendedSteps = 0, collapses = 0;
+  for (int s = 0; s < kSequences; ++s) {
+    const int n = 2 + static_cast<int>(gen() % 4);
+    const auto rows = RandomRows(gen, n, 4 + static_cast<int>(gen() % 30), 1 + static_cast<int>(gen() % 4));
+    Cone full(n), appended(n);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      SCOPED_TRACE("sequence " + std::to_string(s) + ", row " + std::to_string(k + 1));
+      const bool wasUsable = appended.trace.Usable;
+      const int expected = full.Add(rows[k], false);
+      ASSERT_EQ(appended.Add(rows[k], true), expected);
+      ASSERT_EQ(appended.State(), full.State());
+      appendedSteps += wasUsable;
+      collapses += expected == -3;
+    }
+  }
+  // The appended step did most of the work, and collapsed cones were met.
+  EXPECT_GT(appendedSteps, kSequences * 5);
+  EXPECT_GT(collapses, 0);
+}
+
+TEST(OstowAppend, StartsWithTheFullRunAndRecordsIt) {
+  Cone c(4);
+  EXPECT_EQ(c.Add({0, 0, 0, 1}, true), 2);
+  EXPECT_TRUE(c.trace.Usable);
+  EXPECT_EQ(c.trace.Rows, 1);
+  EXPECT_EQ(c.trace.RayCount, 1);
+  EXPECT_EQ(conetest::Rows(c.E.get()), (conetest::TRows{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}));
+}
+
+TEST(OstowAppend, ARowThatIsNotTheLastRunsInFull) {
+  // Rows appended behind the trace's back: the trace no longer fits A.
+  Cone c(3), full(3);
+  for (const auto& r : std::vector<std::vector<long long>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, -1}}) {
+    (void)c.Add(r, true);
+    (void)full.Add(r, false);
+  }
+  std::vector<std::int32_t> extra{1, -1, 1};
+  (void)c.A->InsTheRow(static_cast<std::int16_t>(c.A->GetM() + 1), extra.data());
+  (void)full.A->InsTheRow(static_cast<std::int16_t>(full.A->GetM() + 1), extra.data());
+  const int expected = full.Add({-1, 1, 1}, false);
+  EXPECT_EQ(c.Add({-1, 1, 1}, true), expected);
+  EXPECT_EQ(c.State(), full.State());
+}
+
+TEST(OstowAppend, ProgressLinesAreThoseOfTheFullRun) {
+  // With a progress procedure set, every call is the full run, so the lines
+  // written are the same.
+  Cone c(3), full(3);
+  int calls = 0;
+  static int* counter = nullptr;
+  counter = &calls;
+  ShowState = [](const std::string&, std::int32_t) { ++*counter; };
+  int expectedCalls = 0;
+  for (const auto& r : std::vector<std::vector<long long>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, -1}, {-1, 2, 1}}) {
+    calls = 0;
+    (void)full.Add(r, false);
+    expectedCalls = calls;
+    calls = 0;
+    (void)c.Add(r, true);
+    EXPECT_EQ(calls, expectedCalls);
+  }
+  ShowState = NoState;
+  EXPECT_EQ(c.State(), full.State());
+}
+
+// Large entries: both ways run in a child each and tell, row by row, a digest
+// of their state; a run that overflows ends with 215 after the same rows.
+struct ChildRun {
+  std::vector<std::uint64_t> digests;
+  int status = -1;
+};
+
+std::uint64_t Digest(const std::vector<long long>& v) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (long long x : v) {
+    h ^= static_cast<std::uint64_t>(x);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+ChildRun RunInChild(const std::vector<std::vector<long long>>& rows, int n, bool append) {
+  int fds[2];
+  ChildRun out;
+  if (pipe(fds) != 0) return out;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    // The run-time error line of a stopped run is expected, not shown.
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) dup2(devnull, 2);
+    Cone c(n);
+    for (const auto& r : rows) {
+      const int result = c.Add(r, append);
+      auto state = c.State();
+      state.push_back(result);
+      const std::uint64_t d = Digest(state);
+      if (write(fds[1], &d, sizeof d) != sizeof d) _exit(1);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::uint64_t d;
+  while (read(fds[0], &d, sizeof d) == sizeof d) out.digests.push_back(d);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  return out;
+}
+
+TEST(OstowAppend, OverflowStopsAtTheSameRow) {
+  std::mt19937 gen(4711);
+  int stopped = 0, finished = 0;
+  for (int s = 0; s < kOverflowSequences; ++s) {
+    const int n = 3 + static_cast<int>(gen() % 3);
+    const int range = (s % 3 == 0) ? 3000 : (s % 3 == 1) ? 300000 : 30;
+    const auto rows = RandomRows(gen, n, 6 + static_cast<int>(gen() % 14), range);
+    SCOPED_TRACE("sequence " + std::to_string(s));
+    const ChildRun full = RunInChild(rows, n, false);
+    const ChildRun appended = RunInChild(rows, n, true);
+    ASSERT_TRUE(full.status == 0 || full.status == 215) << full.status;
+    EXPECT_EQ(appended.status, full.status);
+    EXPECT_EQ(appended.digests, full.digests);
+    (full.status == 215 ? stopped : finished) += 1;
+  }
+  // Both outcomes occur with these seeds.
+  EXPECT_GT(stopped, 0);
+  EXPECT_GT(finished, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The adjacency test on zero masks and on the set CommonZero give the same
+// skeleton, in the same order, on cones with few and with many inequalities.
+TEST(OstowZeroMasks, SameSkeletonAsTheSet) {
+  std::mt19937 gen(99);
+  for (int s = 0; s < 200; ++s) {
+    const int n = 3 + static_cast<int>(gen() % 3);
+    const auto rows = RandomRows(gen, n, 5 + static_cast<int>(gen() % (s % 10 == 0 ? 90 : 30)), 3);
+    SCOPED_TRACE("cone " + std::to_string(s));
+    std::vector<long long> states[2];
+    int results[2];
+    for (int masks = 0; masks < 2; ++masks) {
+      g_ostowZeroMasks = masks == 1;
+      Cone c(n);
+      for (const auto& r : rows) {
+        std::vector<std::int32_t> row(r.begin(), r.end());
+        (void)c.A->InsTheRow(static_cast<std::int16_t>(c.A->GetM() + 1), row.data());
+      }
+      results[masks] = Ostow(c.A.get(), c.F.get(), c.Q.get(), c.E.get(), static_cast<std::uint8_t>(s % 2));
+      states[masks] = c.State();
+    }
+    g_ostowZeroMasks = true;
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(states[1], states[0]);
+  }
+}
+
+}  // namespace

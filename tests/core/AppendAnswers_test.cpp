@@ -1,0 +1,220 @@
+// Adding each answer to the skeleton (AppendAnswers, the default) against the
+// full recomputation after every answer: every appeal, every oracle call, the
+// four matrices of the cone after every answer (items, row order, shapes and
+// row slots), the result and the report must be the same, and a run that stops
+// with 215 must stop at the same answer.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "GridFunctions.h"
+#include "TestSupport.h"
+
+namespace {
+
+#ifdef PROBE_SANITIZED
+constexpr std::int32_t kMaxSide = 7;
+constexpr int kRandomRuns = 25;
+#else
+constexpr std::int32_t kMaxSide = 12;
+constexpr int kRandomRuns = 250;
+#endif
+
+void Append(std::vector<long long>& to, PLongMatrix m) {
+  to.insert(to.end(), {m->GetM(), m->GetN(), m->GetMLimit(), m->GetNLimit()});
+  for (std::int16_t i = 1; i <= m->GetM(); ++i)
+    for (std::int16_t j = 1; j <= m->GetN(); ++j) to.push_back(m->Get(i, j));
+}
+
+// The third algorithm that writes down, after every appeal, the appeal and,
+// after an oracle answer, the whole double description and the point lists.
+class TracingAlg3 : public TAlg3 {
+ public:
+  std::vector<std::vector<long long>> states;
+  // Called with every state as it is taken (a child streams them out).
+  std::function<void(const std::vector<long long>&)> sink;
+  void OnAppeal(TPoint Point, bool TargetAppeal, bool Value) override {
+    std::vector<long long> s{Point.X, Point.Y, TargetAppeal, Value, TotalAppeals, TargetAppeals};
+    if (TargetAppeal) {
+      for (PLongMatrix m : {CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), CurZeros.get(),
+                            CurOnes.get(), QueriesList.get()})
+        Append(s, m);
+    }
+    if (sink) sink(s);
+    states.push_back(std::move(s));
+  }
+  void OnEnd() override {
+    if (sink) sink({kEndMark});
+    TAlg3::OnEnd();
+  }
+  static constexpr long long kEndMark = -123456789;
+};
+
+std::vector<long long> Result(const TThresholdFunction& fn) {
+  std::vector<long long> s{fn.ABCAreKnown, fn.A, fn.B, fn.C};
+  for (PLongMatrix m : {fn.Cone.get(), fn.Ostow.get(), fn.Incidence.get(), fn.ExtremeZeros.get(),
+                        fn.ExtremeOnes.get()})
+    Append(s, m);
+  return s;
+}
+
+struct Outcome {
+  std::vector<std::vector<long long>> states;
+  std::vector<long long> result;
+  std::string report;
+};
+
+Outcome Decipher(std::int32_t k1, std::int32_t k2, TOracle& oracle, bool append, bool report) {
+  Outcome out;
+  TThresholdFunction fn;
+  TracingAlg3 alg;
+  alg.AppendAnswers = append;
+  ReportFile file;
+  alg.Init(k1, k2, &oracle, &fn, report ? &file.text : nullptr);
+  EXPECT_TRUE(alg.Run());
+  alg.Done();
+  out.states = std::move(alg.states);
+  out.result = Result(fn);
+  if (report) out.report = file.Bytes();
+  return out;
+}
+
+// The first difference, or -1.
+long FirstDifference(const Outcome& a, const Outcome& b) {
+  const std::size_t n = std::min(a.states.size(), b.states.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (a.states[i] != b.states[i]) return static_cast<long>(i);
+  return a.states.size() == b.states.size() ? -1 : static_cast<long>(n);
+}
+
+class EveryFunctionBothWays : public testing::TestWithParam<std::int32_t> {};
+
+TEST_P(EveryFunctionBothWays, AgreeAfterEveryAnswer) {
+  const std::int32_t k1 = GetParam();
+  if (k1 > kMaxSide) GTEST_SKIP() << "grid sides above " << kMaxSide << " run in the normal build";
+  for (std::int32_t k2 = 2; k2 <= kMaxSide; ++k2) {
+    int failures = 0;
+    const auto funcs = EnumerateGridFunctions(k1, k2);
+    for (std::size_t i = 0; i < funcs.size(); ++i) {
+      const GridFunction& f = funcs[i];
+      // One grid in each row of the table writes its reports, byte by byte.
+      const bool report = k2 == k1;
+      PatternOracle o1(k1, k2, f), o2(k1, k2, f);
+      const Outcome full = Decipher(k1, k2, o1, false, report);
+      const Outcome appended = Decipher(k1, k2, o2, true, report);
+      const long at = FirstDifference(appended, full);
+      const bool ok = at < 0 && appended.result == full.result && appended.report == full.report;
+      if (!ok && ++failures <= 3) {
+        ADD_FAILURE() << k1 << "x" << k2 << " target " << f.A << "x + " << f.B << "y <= " << f.C
+                      << ": first differing appeal " << at << ", results "
+                      << (appended.result == full.result ? "equal" : "differ") << ", reports "
+                      << (appended.report == full.report ? "equal" : "differ");
+      }
+    }
+    EXPECT_EQ(failures, 0) << k1 << "x" << k2;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, EveryFunctionBothWays, testing::Range(2, 13),
+                         [](const testing::TestParamInfo<std::int32_t>& i) {
+                           return "K1_" + std::to_string(i.param);
+                         });
+
+// Large grids, where the 32-bit arithmetic may stop a run with 215: each way
+// runs in a child that streams a digest of every appeal's state as it is
+// taken, and writes its report to a file of its own; the streams, the exit
+// statuses and the reports must agree.
+struct ChildOutcome {
+  std::vector<std::uint64_t> digests;
+  int status = -1;
+  std::string report;
+};
+
+std::uint64_t Digest(const std::vector<long long>& v) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (long long x : v) {
+    h ^= static_cast<std::uint64_t>(x);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+ChildOutcome RunInChild(std::int32_t k, std::int32_t a, std::int32_t b, std::int32_t c, bool append) {
+  ChildOutcome out;
+  int fds[2];
+  if (pipe(fds) != 0) return out;
+  ReportFile file;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) dup2(devnull, 2);  // the stop's message is expected
+    TABCOracle oracle(a, b, c);
+    TThresholdFunction fn;
+    TracingAlg3 alg;
+    alg.AppendAnswers = append;
+    alg.sink = [&](const std::vector<long long>& s) {
+      const std::uint64_t d = Digest(s);
+      if (write(fds[1], &d, sizeof d) != sizeof d) _exit(1);
+    };
+    alg.Init(k, k, &oracle, &fn, &file.text);
+    static_cast<void>(alg.Run());
+    alg.Done();
+    const std::uint64_t d = Digest(Result(fn));
+    if (write(fds[1], &d, sizeof d) != sizeof d) _exit(1);
+    file.text.Close();
+    _exit(0);
+  }
+  close(fds[1]);
+  std::uint64_t d;
+  while (read(fds[0], &d, sizeof d) == sizeof d) out.digests.push_back(d);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  out.report = file.Bytes();
+  return out;
+}
+
+class RandomFunctionsBothWays : public testing::TestWithParam<std::int32_t> {};
+
+TEST_P(RandomFunctionsBothWays, AgreeAndStopAtTheSameAnswer) {
+  const std::int32_t k = GetParam();
+  std::mt19937 gen(20261217u + static_cast<std::uint32_t>(k));
+  std::uniform_int_distribution<std::int32_t> coef(-k, k), coord(0, k - 1);
+  int stopped = 0, stoppedWhileAppealing = 0;
+  for (int run = 0; run < kRandomRuns; ++run) {
+    const std::int32_t a = coef(gen), b = coef(gen);
+    const std::int32_t c = a * coord(gen) + b * coord(gen);
+    SCOPED_TRACE(std::to_string(k) + "x" + std::to_string(k) + " target " + std::to_string(a) + "x + " +
+                 std::to_string(b) + "y <= " + std::to_string(c));
+    const ChildOutcome full = RunInChild(k, a, b, c, false);
+    const ChildOutcome appended = RunInChild(k, a, b, c, true);
+    ASSERT_TRUE(full.status == 0 || full.status == 215) << full.status;
+    EXPECT_EQ(appended.status, full.status);
+    EXPECT_EQ(appended.digests, full.digests);  // a stop: the same appeals before it
+    EXPECT_EQ(appended.report, full.report);
+    stopped += full.status == 215;
+    const std::uint64_t end = Digest({TracingAlg3::kEndMark});
+    stoppedWhileAppealing +=
+        full.status == 215 && std::find(full.digests.begin(), full.digests.end(), end) == full.digests.end();
+  }
+  // With these seeds some runs on the largest grid stop between two answers.
+  if (k >= 1000) {
+    EXPECT_GT(stoppedWhileAppealing, 0) << "no run met the stop before its end";
+  }
+  std::printf("%dx%d: %d of %d runs stopped with 215 in both ways, %d of them before the end\n", k, k,
+              stopped, kRandomRuns, stoppedWhileAppealing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, RandomFunctionsBothWays, testing::Values(250, 300, 1000));
+
+}  // namespace
