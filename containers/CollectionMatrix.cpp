@@ -1,0 +1,277 @@
+// Row-collection storage. Every index is checked against the rows and
+// columns the matrix actually holds (1..M, 1..N, or one past the end where an
+// insertion allows it), and every count or size against the storage limits;
+// a violation stops the program with the range-check error (201). Item access
+// to a nil row stops with 210 (an operation through a null object).
+#include "containers/CollectionMatrix.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include "containers/Alloc.h"
+#include "containers/Limits.h"
+#include "containers/LongMatrix.h"
+#include "platform/RunError.h"
+
+using namespace strcts_limits;
+
+TCollectionMatrix::TCollectionMatrix(std::int16_t AMDelta, std::int16_t ANDelta)
+    : MDelta(AMDelta), NDelta(ANDelta) {}
+
+// Releases every row and the slot array and leaves the matrix without
+// storage. A load that fails calls it, so that the object it refuses holds
+// nothing that could leak or be read.
+void TCollectionMatrix::ReleaseAll() {
+  for (std::int16_t i = 1; i <= M; ++i) ReleaseRow(i);
+  TryFree(Data);
+  Data = nullptr;
+  M = N = MLimit = NLimit = 0;
+  load_failed_ = true;
+}
+
+TCollectionMatrix::~TCollectionMatrix() {
+  // Virtual calls made here reach this class's DisposeItem only.
+  ReleaseAll();
+}
+
+std::int16_t TCollectionMatrix::GetN() { return N; }
+std::int16_t TCollectionMatrix::GetM() { return M; }
+
+// The address of item (I, J); I in 1..M, J in 1..N, the row not nil.
+static std::uint8_t* ItemAt(PPointerArray data, std::int16_t m, std::int16_t n,
+                            std::uint8_t size, std::int16_t I, std::int16_t J) {
+  CheckIndex(I, m, "row index out of range");
+  CheckIndex(J, n, "column index out of range");
+  auto* row = static_cast<std::uint8_t*>(data[I - 1]);
+  if (!row) RunError(rt::kNullObject, "item of a nil row");
+  return row + static_cast<std::size_t>(J - 1) * size;
+}
+
+// Items of 4 bytes (TLongMatrix) are copied with a fixed size, inline.
+void TCollectionMatrix::GetItem(std::int16_t I, std::int16_t J, void* Item) {
+  const std::uint8_t* at = ItemAt(Data, M, N, ItemSize, I, J);
+  if (ItemSize == 4) std::memcpy(Item, at, 4);
+  else std::memcpy(Item, at, ItemSize);
+}
+
+void TCollectionMatrix::PutItem(std::int16_t I, std::int16_t J, const void* Item) {
+  std::uint8_t* at = ItemAt(Data, M, N, ItemSize, I, J);
+  if (ItemSize == 4) std::memcpy(at, Item, 4);
+  else std::memcpy(at, Item, ItemSize);
+}
+
+TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
+  if (AM < 0 || AM > kMaxRows) RangeError("row count out of range");
+  BufferBytes(AN, ItemSize);
+  while (M > 0) DelRow(M);
+  if (!Data) {
+    std::int16_t limit = AM == 0 ? std::int16_t{1} : AM;
+    Data = static_cast<PPointerArray>(TryAlloc(sizeof(void*) * static_cast<std::size_t>(limit)));
+    if (!Data) return -1;
+    MLimit = limit;
+  }
+  NLimit = AN;
+  M = 0;
+  N = AN;
+  for (std::int16_t i = 1; i <= AM; ++i) {
+    if (InsRow(i) != 1) return -1;
+  }
+  return 1;
+}
+
+TStatus TCollectionMatrix::InsRow(std::int16_t I) {
+  CheckIndex(I, Inc16(M), "row insertion index out of range");
+  void* row = TryAlloc(BufferBytes(NLimit, ItemSize));
+  if (!row) {
+    Error();
+    return -1;
+  }
+  if (InsThisRow(I, row) != 1) {
+    TryFree(row);
+    return -1;
+  }
+  return 1;
+}
+
+TStatus TCollectionMatrix::InsThisRow(std::int16_t I, void* P) {
+  if (!P) return -1;
+  CheckIndex(I, Inc16(M), "row insertion index out of range");
+  if (M < MLimit) {
+    std::memmove(Data + I, Data + (I - 1), sizeof(void*) * static_cast<std::size_t>(M - I + 1));
+    Data[I - 1] = P;
+    ++M;
+    return 1;
+  }
+  // A full slot array grows by MDelta slots. With a step of zero or below it
+  // cannot grow: the insertion is refused like an exhausted allocation
+  // (-1, Error called, P stays the caller's).
+  std::int32_t limit = CheckedAdd(MLimit, MDelta);
+  if (MDelta <= 0) {
+    Error();
+    return -1;
+  }
+  if (limit > kMaxRows) RangeError("more than 16383 row slots");
+  auto* slots = static_cast<PPointerArray>(TryAlloc(sizeof(void*) * static_cast<std::size_t>(limit)));
+  if (!slots) {
+    Error();
+    return -1;
+  }
+  if (M > 0) {
+    std::memcpy(slots, Data, sizeof(void*) * static_cast<std::size_t>(I - 1));
+    std::memcpy(slots + I, Data + (I - 1), sizeof(void*) * static_cast<std::size_t>(M - I + 1));
+  }
+  TryFree(Data);
+  Data = slots;
+  Data[I - 1] = P;
+  ++M;
+  MLimit = static_cast<std::int16_t>(limit);
+  return 1;
+}
+
+TStatus TCollectionMatrix::InsTheRow(std::int16_t I, const void* P) {
+  if (InsRow(I) != 1) return -1;
+  if (N > 0) std::memcpy(Data[I - 1], P, static_cast<std::size_t>(N) * ItemSize);
+  return 1;
+}
+
+TStatus TCollectionMatrix::InsCol(std::int16_t J) {
+  CheckIndex(J, Inc16(N), "column insertion index out of range");
+  const std::size_t size = ItemSize;
+  const std::size_t before = static_cast<std::size_t>(J - 1) * size;     // items 1..J-1
+  const std::size_t after = static_cast<std::size_t>(N - J + 1) * size;  // items J..N
+  if (N < NLimit) {
+    for (std::int16_t i = 1; i <= M; ++i) {
+      auto* row = static_cast<std::uint8_t*>(Data[i - 1]);
+      if (row) std::memmove(row + before + size, row + before, after);
+    }
+    ++N;
+    return 1;
+  }
+  // Full rows: every row is widened by NDelta items. A step of zero or below
+  // cannot widen anything, so the insertion is refused as if memory had run out.
+  if (NDelta <= 0) {
+    Error();
+    return -1;
+  }
+  const std::size_t wide = BufferBytes(CheckedAdd(NLimit, NDelta), ItemSize);
+  const std::size_t narrow = static_cast<std::size_t>(NLimit) * size;
+  for (std::int16_t i = 1; i <= M; ++i) {
+    auto* old = static_cast<std::uint8_t*>(Data[i - 1]);
+    if (!old) continue;
+    auto* row = static_cast<std::uint8_t*>(TryAlloc(wide));
+    if (!row) {
+      // Undo the rows widened so far. When a narrow buffer cannot be had
+      // either, the items are moved back inside the wide buffer, which the row
+      // keeps: the contents are restored and every buffer holds at least
+      // NLimit items, but the widening reports -2.
+      TStatus result = -1;
+      for (std::int16_t k = 1; k < i; ++k) {
+        auto* w = static_cast<std::uint8_t*>(Data[k - 1]);
+        if (!w) continue;
+        auto* back = result == -1 ? static_cast<std::uint8_t*>(TryAlloc(narrow)) : nullptr;
+        if (back) {
+          std::memcpy(back, w, before);
+          std::memcpy(back + before, w + before + size, after);
+          TryFree(w);
+          Data[k - 1] = back;
+        } else {
+          result = -2;
+          std::memmove(w + before, w + before + size, after);
+        }
+      }
+      Error();
+      return result;
+    }
+    std::memcpy(row, old, before);
+    std::memcpy(row + before + size, old + before, after);
+    TryFree(old);
+    Data[i - 1] = row;
+  }
+  NLimit = static_cast<std::int16_t>(NLimit + NDelta);
+  ++N;
+  return 1;
+}
+
+void TCollectionMatrix::DelCol(std::int16_t J) {
+  CheckIndex(J, N, "column index out of range");
+  const std::size_t size = ItemSize;
+  const std::size_t before = static_cast<std::size_t>(J - 1) * size;
+  const std::size_t after = static_cast<std::size_t>(N - J) * size;  // items J+1..N
+  for (std::int16_t i = 1; i <= M; ++i) {
+    auto* row = static_cast<std::uint8_t*>(Data[i - 1]);
+    if (!row) continue;  // a nil row has no items to move
+    DisposeItem(i, J);
+    std::memmove(row + before, row + before + size, after);
+  }
+  --N;
+}
+
+void TCollectionMatrix::DelRow(std::int16_t I) {
+  CheckIndex(I, M, "row index out of range");
+  ReleaseRow(I);
+  std::memmove(Data + (I - 1), Data + I, sizeof(void*) * static_cast<std::size_t>(M - I));
+  --M;
+}
+
+void TCollectionMatrix::DisposeRow(std::int16_t I) {
+  CheckIndex(I, M, "row index out of range");
+  ReleaseRow(I);
+}
+
+// Row I's items go through DisposeItem, its buffer is released and the slot
+// left nil. A nil row has nothing to release.
+void TCollectionMatrix::ReleaseRow(std::int16_t I) {
+  if (!Data[I - 1]) return;
+  if (!ItemsNeedNoDisposal())
+    for (std::int16_t j = 1; j <= N; ++j) DisposeItem(I, j);
+  TryFree(Data[I - 1]);
+  Data[I - 1] = nullptr;
+}
+
+void TCollectionMatrix::DelNilRows() {
+  std::int16_t kept = 0;
+  for (std::int16_t i = 1; i <= M; ++i) {
+    if (Data[i - 1]) Data[kept++] = Data[i - 1];
+  }
+  M = kept;
+}
+
+void TCollectionMatrix::DisposeItem(std::int16_t /*I*/, std::int16_t /*J*/) {}
+
+void TCollectionMatrix::RowIndexError() { RangeError("row index out of range"); }
+
+void* TCollectionMatrix::GetRow(std::int16_t I) { return OwnRow(I); }
+
+void TCollectionMatrix::GetTheRow(std::int16_t I, void* Row) {
+  void* row = GetRow(I);
+  if (!row) RunError(rt::kNullObject, "copy of a nil row");
+  if (N > 0) std::memcpy(Row, row, static_cast<std::size_t>(N) * ItemSize);
+}
+
+void* TCollectionMatrix::TakeRow(std::int16_t I) {
+  CheckIndex(I, M, "row index out of range");
+  void* row = Data[I - 1];
+  Data[I - 1] = nullptr;
+  DelRow(I);
+  return row;
+}
+
+TStatus TCollectionMatrix::SwapRows(std::int16_t I1, std::int16_t I2) {
+  CheckIndex(I1, M, "row index out of range");
+  CheckIndex(I2, M, "row index out of range");
+  std::swap(Data[I1 - 1], Data[I2 - 1]);
+  return 1;
+}
+
+bool TCollectionMatrix::OK() const {
+  if (M < 0 || M > MLimit || N < 0 || N > NLimit || MLimit > kMaxRows) return false;
+  if (!Data && (M != 0 || MLimit != 0)) return false;
+  if (std::int32_t{NLimit} * ItemSize > kMaxBufferBytes) return false;
+  return true;
+}
+
+
+// Known for the exact concrete matrix type only: its DisposeItem is this
+// class's own, which does nothing.
+bool TCollectionMatrix::ItemsNeedNoDisposal() const { return typeid(*this) == typeid(TLongMatrix); }

@@ -1,0 +1,97 @@
+// Row-collection storage of a TMatrix: an array of row slots, each pointing
+// to a separately allocated row buffer. The slot array grows by MDelta slots
+// and every row by NDelta items, and nothing shrinks. These figures are part
+// of the contract: persistence stores them and the tests check them. Every
+// buffer comes from TryAlloc (containers/Alloc.h), which returns null on
+// exhaustion; such a null becomes the status -1.
+#pragma once
+
+#include <cstdint>
+
+#include "containers/Matrix.h"
+
+// Row-collection storage of a TMatrix.
+class TCollectionMatrix : public TMatrix {
+ public:
+  TCollectionMatrix(std::int16_t AMDelta, std::int16_t ANDelta);  // Init
+  // Load: reads the stored layout and rebuilds the rows: N, M, ItemSize,
+  // MDelta, NDelta, MLimit, NLimit (13 bytes), then the M x N items row by row
+  // through LoadItem. The loaded matrix has NLimit = N and MLimit at least the
+  // stored value. Construction fails - the object is left without storage and
+  // LoadFailed() is true - when the stream runs short or fails, when the
+  // stored fields break the storage rules (the stream's status is then
+  // kBadData), or when memory runs out (kNoMemory; Error is called).
+  explicit TCollectionMatrix(TStream& S);
+  ~TCollectionMatrix() override;  // Done: releases every row and the slot array
+
+  std::int16_t GetN() override;
+  std::int16_t GetM() override;
+  void GetItem(std::int16_t I, std::int16_t J, void* Item) override;
+  void PutItem(std::int16_t I, std::int16_t J, const void* Item) override;
+  [[nodiscard]] TStatus InsCol(std::int16_t J) override;
+  [[nodiscard]] TStatus InsRow(std::int16_t I) override;
+  void DelCol(std::int16_t J) override;
+  void DelRow(std::int16_t I) override;
+  [[nodiscard]] TStatus SwapRows(std::int16_t I1, std::int16_t I2) override;
+
+  // Writes the layout read by the load constructor. A nil row cannot be
+  // stored: its items are read through GetItem, which stops with 210.
+  virtual void Store(TStream& S);
+  // ItemSize raw bytes. The load constructor runs before a descendant's part
+  // is built, so it always uses this class's LoadItem.
+  virtual void LoadItem(TStream& S, void* Item);
+  virtual void StoreItem(TStream& S, const void* Item);
+  virtual void DisposeRow(std::int16_t I);
+  virtual void DelNilRows();
+  virtual void DisposeItem(std::int16_t I, std::int16_t J);  // hook; does nothing
+  // The row's own buffer (owned by the matrix); null for a nil row.
+  virtual void* GetRow(std::int16_t I);
+  // Copies the N items of row I into Row.
+  virtual void GetTheRow(std::int16_t I, void* Row);
+  // Inserts the given buffer (NLimit items, from TryAlloc or TakeRow) as row I.
+  // Ownership passes to the matrix only when the result is 1.
+  [[nodiscard]] virtual TStatus InsThisRow(std::int16_t I, void* P);
+  // Inserts a fresh row at I holding a copy of P's N items.
+  [[nodiscard]] virtual TStatus InsTheRow(std::int16_t I, const void* P);
+
+  // Discards all rows, then holds AM rows of AN columns (contents unspecified).
+  [[nodiscard]] TStatus Resize(std::int16_t AM, std::int16_t AN);
+  // Detaches row I; the caller owns the returned buffer (NLimit items) and
+  // releases it with TryFree or hands it to InsThisRow.
+  [[nodiscard]] void* TakeRow(std::int16_t I);
+
+  std::int16_t GetMDelta() const { return MDelta; }
+  std::int16_t GetNDelta() const { return NDelta; }
+  std::int16_t GetMLimit() const { return MLimit; }
+  std::int16_t GetNLimit() const { return NLimit; }
+  bool LoadFailed() const { return load_failed_; }
+  // Checks the storage invariants (for tests).
+  bool OK() const;
+
+ protected:
+  std::int16_t MDelta = 0;
+  std::int16_t NDelta = 0;
+  std::int16_t MLimit = 0;
+  std::int16_t NLimit = 0;
+  PPointerArray Data = nullptr;  // slot I at Data[I - 1]
+  bool load_failed_ = false;
+
+  // Load that insists on one item size (0: any), as a concrete type does.
+  TCollectionMatrix(TStream& S, std::uint8_t RequiredItemSize);
+
+  // This class's GetRow without the virtual call: the same index check, the
+  // same buffer. For callers that know GetRow is not redefined.
+  void* OwnRow(std::int16_t I) const {
+    if (I < 1 || I > M) RowIndexError();
+    return Data[I - 1];
+  }
+  // True when the items need no DisposeItem call: the hook is this class's
+  // own, which does nothing. Known for the exact concrete matrix type only.
+  bool ItemsNeedNoDisposal() const;
+
+ private:
+  void ReleaseAll();
+  void ReleaseRow(std::int16_t I);
+  [[noreturn]] static void RowIndexError();
+};
+using PCollectionMatrix = TCollectionMatrix*;

@@ -1,0 +1,79 @@
+// The concrete matrix of 32-bit signed integers: checked row and column
+// arithmetic (LongMatrix.cpp) and the three text forms (LongMatrixText.cpp).
+#pragma once
+
+#include <cstdint>
+#include <typeinfo>
+
+#include "containers/CollectionMatrix.h"
+#include "containers/LongArray.h"
+
+// The concrete matrix: items are 32-bit signed integers, arithmetic checked.
+class TLongMatrix : public TCollectionMatrix {
+ public:
+  TLongMatrix(std::int16_t AMDelta, std::int16_t ANDelta);  // Init: ItemSize := 4
+  // Load; a stored ItemSize other than 4 is refused (kBadData).
+  explicit TLongMatrix(TStream& S) : TCollectionMatrix(S, 4) {}
+
+  [[nodiscard]] TStatus FromFile(TTextIn& F) override;
+  void ToFile(TText& F) override;
+  [[nodiscard]] TStatus MultRow(std::int16_t I, const void* Alpha) override;
+  [[nodiscard]] TStatus AddRow(std::int16_t I1, std::int16_t I2, const void* Alpha) override;
+  // The generic combination (a new last row, zeroed, then two AddRow steps)
+  // built in one buffer: the same items, the same checked operations in the
+  // same order, the same statuses; without memory -1 and the matrix as it was.
+  // A descendant that redefines a step gets the generic composition.
+  [[nodiscard]] TStatus AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I2,
+                                const void* Alpha2) override;
+  [[nodiscard]] TStatus DivRow(std::int16_t I, const void* Alpha) override;
+  [[nodiscard]] TStatus MultCol(std::int16_t J, const void* Alpha) override;
+  [[nodiscard]] TStatus AddCol(std::int16_t J1, std::int16_t J2, const void* Alpha) override;
+  [[nodiscard]] TStatus DivCol(std::int16_t J, const void* Alpha) override;
+  [[nodiscard]] virtual TStatus DivRowGCD(std::int16_t I);
+  // Row I1 := Alpha1 * row I1 + Alpha2 * row I2: MultRow(I1, Alpha1) then
+  // AddRow(I1, I2, Alpha2), with the same checks in the same order, in one
+  // fresh buffer. Without memory -1 and the row as it was.
+  [[nodiscard]] TStatus MultAddRow(std::int16_t I1, std::int32_t Alpha1, std::int16_t I2,
+                                   std::int32_t Alpha2);
+  [[nodiscard]] virtual TStatus DivColGCD(std::int16_t J);
+  void Print(TText& F, std::uint8_t Format);
+
+  // Typed conveniences over the generic operations above.
+  using TMatrix::AddCols;
+  [[nodiscard]] TStatus MultRow(std::int16_t I, std::int32_t Alpha) { return MultRow(I, &Alpha); }
+  [[nodiscard]] TStatus AddRow(std::int16_t I1, std::int16_t I2, std::int32_t Alpha) {
+    return AddRow(I1, I2, &Alpha);
+  }
+  [[nodiscard]] TStatus DivRow(std::int16_t I, std::int32_t Alpha) { return DivRow(I, &Alpha); }
+  [[nodiscard]] TStatus MultCol(std::int16_t J, std::int32_t Alpha) { return MultCol(J, &Alpha); }
+  [[nodiscard]] TStatus AddCol(std::int16_t J1, std::int16_t J2, std::int32_t Alpha) {
+    return AddCol(J1, J2, &Alpha);
+  }
+  [[nodiscard]] TStatus DivCol(std::int16_t J, std::int32_t Alpha) { return DivCol(J, &Alpha); }
+  [[nodiscard]] TStatus AddRows(std::int16_t I1, std::int32_t Alpha1, std::int16_t I2,
+                                std::int32_t Alpha2) {
+    return AddRows(I1, &Alpha1, I2, &Alpha2);
+  }
+  [[nodiscard]] TStatus AddCols(std::int16_t J1, std::int32_t Alpha1, std::int16_t J2,
+                                std::int32_t Alpha2) {
+    return AddCols(J1, &Alpha1, J2, &Alpha2);
+  }
+  std::int32_t Get(std::int16_t I, std::int16_t J) {
+    std::int32_t v;
+    GetItem(I, J, &v);
+    return v;
+  }
+  void Put(std::int16_t I, std::int16_t J, std::int32_t v) { PutItem(I, J, &v); }
+  // Row I as an array indexed from 1: Row(I)[1] is item (I, 1); empty for a nil row.
+  TLongRow Row(std::int16_t I) {
+    return TLongRow(static_cast<std::int32_t*>(typeid(*this) == typeid(TLongMatrix) ? OwnRow(I) : GetRow(I)));
+  }
+};
+using PLongMatrix = TLongMatrix*;
+
+// Writes three matrices as one boxed table: A transposed on top, B on the
+// left, C transposed on the right of B's rows. -1 when an output error
+// happened (the error is not a run-time error here). Row I of the lower block
+// shows column I of C, so C needs at least B.M columns: an item beyond them
+// stops with 201 like any index outside the matrix; a null matrix stops with 210.
+[[nodiscard]] TStatus Print3LongMatrix(TText& F, PLongMatrix A, PLongMatrix B, PLongMatrix C);
