@@ -290,16 +290,16 @@ std::int8_t OstowSteps(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix 
   return result;
 }
 
-bool VectorInCone(const std::int32_t* Vector, PLongMatrix Cone, PLongMatrix Equalities) {
+bool VectorInCone(const std::int32_t* Vector, const TLongMatrix* Cone, const TLongMatrix* Equalities) {
   const std::int16_t D = Cone->GetN();
   for (std::int16_t i = 1; i <= Cone->GetM(); ++i) {
-    const TLongRow c = Cone->Row(i);
+    const TConstLongRow c = Cone->Row(i);
     std::int32_t S = 0;
     for (std::int16_t j = 1; j <= D; ++j) S = CheckedAdd(S, CheckedMul(Vector[j - 1], c[j]));
     if (S < 0) return false;
   }
   for (std::int16_t i = 1; i <= Equalities->GetM(); ++i) {
-    const TLongRow e = Equalities->Row(i);
+    const TConstLongRow e = Equalities->Row(i);
     std::int32_t S = 0;
     for (std::int16_t j = 1; j <= D; ++j) S = CheckedAdd(S, CheckedMul(Vector[j - 1], e[j]));
     if (S != 0) return false;

@@ -40,4 +40,4 @@ struct TOstowTrace;
 
 // True when Vector . r >= 0 for every row r of Cone and Vector . b = 0 for
 // every row b of Equalities (D = columns of Cone). Vector is indexed from 0.
-bool VectorInCone(const std::int32_t* Vector, PLongMatrix Cone, PLongMatrix Equalities);
+bool VectorInCone(const std::int32_t* Vector, const TLongMatrix* Cone, const TLongMatrix* Equalities);

@@ -35,8 +35,8 @@ TCollectionMatrix::~TCollectionMatrix() {
   ReleaseAll();
 }
 
-std::int16_t TCollectionMatrix::GetN() { return N; }
-std::int16_t TCollectionMatrix::GetM() { return M; }
+std::int16_t TCollectionMatrix::GetN() const { return N; }
+std::int16_t TCollectionMatrix::GetM() const { return M; }
 
 // The address of item (I, J); I in 1..M, J in 1..N, the row not nil.
 static std::uint8_t* ItemAt(PPointerArray data, std::int16_t m, std::int16_t n,
@@ -49,7 +49,7 @@ static std::uint8_t* ItemAt(PPointerArray data, std::int16_t m, std::int16_t n,
 }
 
 // Items of 4 bytes (TLongMatrix) are copied with a fixed size, inline.
-void TCollectionMatrix::GetItem(std::int16_t I, std::int16_t J, void* Item) {
+void TCollectionMatrix::GetItem(std::int16_t I, std::int16_t J, void* Item) const {
   const std::uint8_t* at = ItemAt(Data, M, N, ItemSize, I, J);
   if (ItemSize == 4) std::memcpy(Item, at, 4);
   else std::memcpy(Item, at, ItemSize);
@@ -241,10 +241,10 @@ void TCollectionMatrix::DisposeItem(std::int16_t /*I*/, std::int16_t /*J*/) {}
 
 void TCollectionMatrix::RowIndexError() { RangeError("row index out of range"); }
 
-void* TCollectionMatrix::GetRow(std::int16_t I) { return OwnRow(I); }
+const void* TCollectionMatrix::GetRow(std::int16_t I) const { return OwnRow(I); }
 
-void TCollectionMatrix::GetTheRow(std::int16_t I, void* Row) {
-  void* row = GetRow(I);
+void TCollectionMatrix::GetTheRow(std::int16_t I, void* Row) const {
+  const void* row = GetRow(I);
   if (!row) RunError(rt::kNullObject, "copy of a nil row");
   if (N > 0) std::memcpy(Row, row, static_cast<std::size_t>(N) * ItemSize);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "containers/Matrix.h"
 
@@ -24,9 +25,9 @@ class TCollectionMatrix : public TMatrix {
   explicit TCollectionMatrix(TStream& S);
   ~TCollectionMatrix() override;  // Done: releases every row and the slot array
 
-  std::int16_t GetN() override;
-  std::int16_t GetM() override;
-  void GetItem(std::int16_t I, std::int16_t J, void* Item) override;
+  std::int16_t GetN() const override;
+  std::int16_t GetM() const override;
+  void GetItem(std::int16_t I, std::int16_t J, void* Item) const override;
   void PutItem(std::int16_t I, std::int16_t J, const void* Item) override;
   [[nodiscard]] TStatus InsCol(std::int16_t J) override;
   [[nodiscard]] TStatus InsRow(std::int16_t I) override;
@@ -36,18 +37,20 @@ class TCollectionMatrix : public TMatrix {
 
   // Writes the layout read by the load constructor. A nil row cannot be
   // stored: its items are read through GetItem, which stops with 210.
-  virtual void Store(TStream& S);
+  virtual void Store(TStream& S) const;
   // ItemSize raw bytes. The load constructor runs before a descendant's part
   // is built, so it always uses this class's LoadItem.
   virtual void LoadItem(TStream& S, void* Item);
-  virtual void StoreItem(TStream& S, const void* Item);
+  virtual void StoreItem(TStream& S, const void* Item) const;
   virtual void DisposeRow(std::int16_t I);
   virtual void DelNilRows();
   virtual void DisposeItem(std::int16_t I, std::int16_t J);  // hook; does nothing
-  // The row's own buffer (owned by the matrix); null for a nil row.
-  virtual void* GetRow(std::int16_t I);
+  // The row's own buffer, lent by the matrix, which keeps owning it; null for
+  // a nil row. A matrix that may be changed lends it for writing too.
+  virtual const void* GetRow(std::int16_t I) const;
+  void* GetRow(std::int16_t I) { return const_cast<void*>(std::as_const(*this).GetRow(I)); }
   // Copies the N items of row I into Row.
-  virtual void GetTheRow(std::int16_t I, void* Row);
+  virtual void GetTheRow(std::int16_t I, void* Row) const;
   // Inserts the given buffer (NLimit items, from TryAlloc or TakeRow) as row I.
   // Ownership passes to the matrix only when the result is 1.
   [[nodiscard]] virtual TStatus InsThisRow(std::int16_t I, void* P);

@@ -1,18 +1,26 @@
 // A row of 32-bit items seen as an array indexed from 1, as the cone code
 // states its loops; item J lives at data()[J - 1], so no pointer ever points
-// outside the buffer.
+// outside the buffer. TLongRow may write the items, TConstLongRow only reads.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
-class TLongRow {
+template <class Item>
+class TRowView {
  public:
-  TLongRow() = default;
-  explicit TLongRow(std::int32_t* p) : p_(p) {}
-  std::int32_t& operator[](int J) const { return p_[J - 1]; }
-  std::int32_t* data() const { return p_; }
+  TRowView() = default;
+  explicit TRowView(Item* p) : p_(p) {}
+  // A writable row may be read as a read-only one.
+  template <class Other, class = std::enable_if_t<std::is_convertible_v<Other*, Item*>>>
+  TRowView(TRowView<Other> other) : p_(other.data()) {}  // NOLINT: implicit on purpose
+  Item& operator[](int J) const { return p_[J - 1]; }
+  Item* data() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
 
  private:
-  std::int32_t* p_ = nullptr;
+  Item* p_ = nullptr;
 };
+
+using TLongRow = TRowView<std::int32_t>;
+using TConstLongRow = TRowView<const std::int32_t>;

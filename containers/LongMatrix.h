@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <typeinfo>
+#include <utility>
 
 #include "containers/CollectionMatrix.h"
 #include "containers/LongArray.h"
@@ -16,7 +17,7 @@ class TLongMatrix : public TCollectionMatrix {
   explicit TLongMatrix(TStream& S) : TCollectionMatrix(S, 4) {}
 
   [[nodiscard]] TStatus FromFile(TTextIn& F) override;
-  void ToFile(TText& F) override;
+  void ToFile(TText& F) const override;
   [[nodiscard]] TStatus MultRow(std::int16_t I, const void* Alpha) override;
   [[nodiscard]] TStatus AddRow(std::int16_t I1, std::int16_t I2, const void* Alpha) override;
   // The generic combination (a new last row, zeroed, then two AddRow steps)
@@ -36,7 +37,7 @@ class TLongMatrix : public TCollectionMatrix {
   [[nodiscard]] TStatus MultAddRow(std::int16_t I1, std::int32_t Alpha1, std::int16_t I2,
                                    std::int32_t Alpha2);
   [[nodiscard]] virtual TStatus DivColGCD(std::int16_t J);
-  void Print(TText& F, std::uint8_t Format);
+  void Print(TText& F, std::uint8_t Format) const;
 
   // Typed conveniences over the generic operations above.
   using TMatrix::AddCols;
@@ -58,16 +59,18 @@ class TLongMatrix : public TCollectionMatrix {
                                 std::int32_t Alpha2) {
     return AddCols(J1, &Alpha1, J2, &Alpha2);
   }
-  std::int32_t Get(std::int16_t I, std::int16_t J) {
+  std::int32_t Get(std::int16_t I, std::int16_t J) const {
     std::int32_t v;
     GetItem(I, J, &v);
     return v;
   }
   void Put(std::int16_t I, std::int16_t J, std::int32_t v) { PutItem(I, J, &v); }
   // Row I as an array indexed from 1: Row(I)[1] is item (I, 1); empty for a nil row.
-  TLongRow Row(std::int16_t I) {
-    return TLongRow(static_cast<std::int32_t*>(typeid(*this) == typeid(TLongMatrix) ? OwnRow(I) : GetRow(I)));
+  TConstLongRow Row(std::int16_t I) const {
+    return TConstLongRow(
+        static_cast<const std::int32_t*>(typeid(*this) == typeid(TLongMatrix) ? OwnRow(I) : GetRow(I)));
   }
+  TLongRow Row(std::int16_t I) { return TLongRow(const_cast<std::int32_t*>(std::as_const(*this).Row(I).data())); }
 };
 using PLongMatrix = TLongMatrix*;
 
@@ -76,4 +79,5 @@ using PLongMatrix = TLongMatrix*;
 // happened (the error is not a run-time error here). Row I of the lower block
 // shows column I of C, so C needs at least B.M columns: an item beyond them
 // stops with 201 like any index outside the matrix; a null matrix stops with 210.
-[[nodiscard]] TStatus Print3LongMatrix(TText& F, PLongMatrix A, PLongMatrix B, PLongMatrix C);
+[[nodiscard]] TStatus Print3LongMatrix(TText& F, const TLongMatrix* A, const TLongMatrix* B,
+                                       const TLongMatrix* C);

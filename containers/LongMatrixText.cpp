@@ -24,7 +24,7 @@ TStatus TLongMatrix::FromFile(TTextIn& F) {
   return error == 0 ? 1 : -1;
 }
 
-void TLongMatrix::ToFile(TText& F) {
+void TLongMatrix::ToFile(TText& F) const {
   for (std::int16_t i = 1; i <= M; ++i) {
     std::string line;
     for (std::int16_t j = 1; j <= N; ++j) {
@@ -44,7 +44,7 @@ void AppendField(std::string& out, std::int32_t v, int width) {
 }
 }  // namespace
 
-void TLongMatrix::Print(TText& F, std::uint8_t Format) {
+void TLongMatrix::Print(TText& F, std::uint8_t Format) const {
   for (std::int16_t i = 1; i <= M; ++i) {
     std::string line;
     for (std::int16_t j = 1; j <= N; ++j) AppendField(line, Get(i, j), Format);
@@ -54,7 +54,7 @@ void TLongMatrix::Print(TText& F, std::uint8_t Format) {
 
 namespace {
 // 0 for a matrix without items, else one more than the widest item's text.
-int MaxFormat(TLongMatrix& X) {
+int MaxFormat(const TLongMatrix& X) {
   int w = 0;
   for (std::int16_t i = 1; i <= X.GetM(); ++i)
     for (std::int16_t j = 1; j <= X.GetN(); ++j) {
@@ -65,7 +65,7 @@ int MaxFormat(TLongMatrix& X) {
 }
 }  // namespace
 
-TStatus Print3LongMatrix(TText& F, PLongMatrix A, PLongMatrix B, PLongMatrix C) {
+TStatus Print3LongMatrix(TText& F, const TLongMatrix* A, const TLongMatrix* B, const TLongMatrix* C) {
   if (!A || !B || !C) RunError(rt::kNullObject, "Print3LongMatrix of a null matrix");
   const int w = std::max({MaxFormat(*A), MaxFormat(*B), MaxFormat(*C)});
   const std::size_t left = static_cast<std::size_t>(B->GetN()) * w;

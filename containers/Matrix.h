@@ -33,9 +33,9 @@ class TMatrix : public TObject {
   TMatrix(const TMatrix&) = delete;
   TMatrix& operator=(const TMatrix&) = delete;
 
-  virtual std::int16_t GetN() = 0;
-  virtual std::int16_t GetM() = 0;
-  virtual void GetItem(std::int16_t I, std::int16_t J, void* Item) = 0;
+  virtual std::int16_t GetN() const = 0;
+  virtual std::int16_t GetM() const = 0;
+  virtual void GetItem(std::int16_t I, std::int16_t J, void* Item) const = 0;
   virtual void PutItem(std::int16_t I, std::int16_t J, const void* Item) = 0;
   [[nodiscard]] virtual TStatus InsCol(std::int16_t J) = 0;
   [[nodiscard]] virtual TStatus InsRow(std::int16_t I) = 0;
@@ -44,7 +44,7 @@ class TMatrix : public TObject {
   [[nodiscard]] virtual TStatus FromArray();  // no behaviour
   [[nodiscard]] virtual TStatus FromFile(TTextIn& F) = 0;
   virtual void ToArray();                     // no behaviour
-  virtual void ToFile(TText& F) = 0;
+  virtual void ToFile(TText& F) const = 0;
   [[nodiscard]] virtual TStatus SwapRows(std::int16_t I1, std::int16_t I2) = 0;
   [[nodiscard]] virtual TStatus MultRow(std::int16_t I, const void* Alpha) = 0;
   [[nodiscard]] virtual TStatus AddRow(std::int16_t I1, std::int16_t I2, const void* Alpha) = 0;
@@ -59,7 +59,7 @@ class TMatrix : public TObject {
   [[nodiscard]] virtual TStatus DivCol(std::int16_t J, const void* Alpha) = 0;
   virtual void Error();  // hook; does nothing
 
-  void Store(TStream& S);  // writes N, M, ItemSize (5 bytes, little-endian)
+  void Store(TStream& S) const;  // writes N, M, ItemSize (5 bytes, little-endian)
 
   std::uint8_t GetItemSize() const { return ItemSize; }
 

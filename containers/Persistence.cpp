@@ -24,7 +24,7 @@ TMatrix::TMatrix(TStream& S) {
   ItemSize = S.ReadU8();
 }
 
-void TMatrix::Store(TStream& S) {
+void TMatrix::Store(TStream& S) const {
   S.WriteInt16(N);
   S.WriteInt16(M);
   S.WriteU8(ItemSize);
@@ -86,7 +86,7 @@ TCollectionMatrix::TCollectionMatrix(TStream& S, std::uint8_t RequiredItemSize) 
   if (S.Status() != st::kOk) fail(st::kReadError);
 }
 
-void TCollectionMatrix::Store(TStream& S) {
+void TCollectionMatrix::Store(TStream& S) const {
   TMatrix::Store(S);
   S.WriteInt16(MDelta);
   S.WriteInt16(NDelta);
@@ -102,7 +102,7 @@ void TCollectionMatrix::Store(TStream& S) {
 }
 
 void TCollectionMatrix::LoadItem(TStream& S, void* Item) { S.Read(Item, ItemSize); }
-void TCollectionMatrix::StoreItem(TStream& S, const void* Item) { S.Write(Item, ItemSize); }
+void TCollectionMatrix::StoreItem(TStream& S, const void* Item) const { S.Write(Item, ItemSize); }
 
 // ------------------------------------------------------------------- TSet
 
@@ -147,7 +147,7 @@ TSet::TSet(TStream& S, std::uint8_t RequiredItemSize) {
   if (S.Status() != st::kOk) fail(st::kReadError);
 }
 
-void TSet::Store(TStream& S) {
+void TSet::Store(TStream& S) const {
   S.WriteInt16(N);
   S.WriteInt16(Limit);
   S.WriteInt16(Delta);
@@ -165,9 +165,9 @@ template <class T>
 PObject Load(TStream& S) {
   return NewOrNull<T>(S);
 }
-void StoreMatrix(TStream& S, TObject& P) { static_cast<TMatrix&>(P).Store(S); }
-void StoreCollection(TStream& S, TObject& P) { static_cast<TCollectionMatrix&>(P).Store(S); }
-void StoreSet(TStream& S, TObject& P) { static_cast<TSet&>(P).Store(S); }
+void StoreMatrix(TStream& S, TObject& P) { static_cast<const TMatrix&>(P).Store(S); }
+void StoreCollection(TStream& S, TObject& P) { static_cast<const TCollectionMatrix&>(P).Store(S); }
+void StoreSet(TStream& S, TObject& P) { static_cast<const TSet&>(P).Store(S); }
 }  // namespace
 
 TStreamRec RMatrix{kMatrixType, &typeid(TMatrix), nullptr, StoreMatrix};

@@ -22,7 +22,7 @@ class TSet : public TObject {
   TSet(const TSet&) = delete;
   TSet& operator=(const TSet&) = delete;
 
-  virtual void Store(TStream& S);  // the layout read by the load constructor
+  virtual void Store(TStream& S) const;  // the layout read by the load constructor
 
   [[nodiscard]] TStatus Insert(const void* Item);
   void DisposeAll();

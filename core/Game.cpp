@@ -2,7 +2,7 @@
 
 #include "platform/RunError.h"
 
-bool PointInMatrix(TPoint Point, TLongMatrix* Matrix) {
+bool PointInMatrix(TPoint Point, const TLongMatrix* Matrix) {
   if (Matrix == nullptr) RunError(rt::kNullObject);
   for (std::int16_t I = 1; I <= Matrix->GetM(); ++I) {
     if (Matrix->Get(I, 1) == Point.X && Matrix->Get(I, 2) == Point.Y) return true;
@@ -27,9 +27,9 @@ void TGame::Init(std::int32_t X, std::int32_t Y, PABCOracle AnOracle, PThreshold
   TeachingSetLeft = 0;
   TeachingSet0 = NewLongMatrix(2);
   TeachingSet1 = NewLongMatrix(2);
-  TLongMatrix& cone = *FunctionAux.Cone;
+  const TLongMatrix& cone = *FunctionAux.Cone;
   for (std::int16_t i = 1; i <= cone.GetM(); ++i) {
-    const TLongRow r = cone.Row(i);
+    const TConstLongRow r = cone.Row(i);
     std::int32_t p[2];
     TLongMatrix* target = nullptr;
     if (r[3] == 1 && r[4] == 0) {

@@ -14,7 +14,7 @@
 
 // True when some row of Matrix (at least 2 columns) holds Point.X in column 1
 // and Point.Y in column 2; an empty matrix gives false.
-bool PointInMatrix(TPoint Point, TLongMatrix* Matrix);
+bool PointInMatrix(TPoint Point, const TLongMatrix* Matrix);
 
 class TGame : public TDecipheringAlg {
  public:

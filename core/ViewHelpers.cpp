@@ -36,7 +36,7 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
     ThinLines();
     Title(InequalityTitle(Func.A, Func.B, Func.C));
   }
-  TLongMatrix* Cone = Func.Cone.get();
+  const TLongMatrix* Cone = Func.Cone.get();
   if (Cone == nullptr) RunError(rt::kNullObject, "the found function holds no cone");
   for (int i = 1; i <= Cone->GetM(); ++i) {
     std::int32_t R[4];
