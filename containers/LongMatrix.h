@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "containers/CollectionMatrix.h"
-#include "containers/LongArray.h"
+#include "containers/LongRow.h"
 
 // The concrete matrix: items are 32-bit signed integers, arithmetic checked.
 class TLongMatrix : public TCollectionMatrix {

@@ -15,9 +15,8 @@ class TTextIn;
 
 using TStatus = std::int8_t;
 
-// Raw views of item memory, for code that walks a row or the slot array itself.
-using TLongArray = std::int32_t;  // a row of a TLongMatrix: PLongArray points at item 1
-using PLongArray = std::int32_t*;
+// Raw views of item memory, for code that walks a set's item store or the
+// slot array itself (a row of a TLongMatrix is seen through TLongRow).
 using PByteArray = std::uint8_t*;
 using PPointerArray = void**;
 
