@@ -11,15 +11,22 @@ bool g_failFrom = false;  // the failing call and every later one fail
 }
 
 #if PROBE_ALLOC_POOL
-Pool::~Pool() {
+std::size_t g_keep = kKeepPerClass;
+
+namespace {
+void Drain(Pool& pool) {
   for (std::size_t c = 0; c < kClasses; ++c) {
-    while (head[c]) {
-      FreeBlock* b = head[c];
-      head[c] = b->next;
+    while (pool.head[c]) {
+      FreeBlock* b = pool.head[c];
+      pool.head[c] = b->next;
       std::free(reinterpret_cast<unsigned char*>(b) - kHeader);
     }
+    pool.count[c] = 0;
   }
 }
+}  // namespace
+
+Pool::~Pool() { Drain(*this); }
 Pool g_pool;
 
 namespace {
@@ -68,7 +75,7 @@ void FreeSlow(void* p) {
 #if PROBE_ALLOC_POOL
   unsigned char* raw = static_cast<unsigned char*>(p) - kHeader;
   const std::size_t c = *reinterpret_cast<std::size_t*>(raw);
-  if (c != 0 && g_pool.count[c] < kKeepPerClass) {
+  if (c != 0 && g_pool.count[c] < g_keep) {
     auto* b = static_cast<FreeBlock*>(p);
     b->next = g_pool.head[c];
     g_pool.head[c] = b;
@@ -93,3 +100,20 @@ void FailAllocFrom(long n) {
 }
 
 long LiveAllocations() { return alloc_detail::g_live; }
+
+void SetAllocPool(bool on) {
+#if PROBE_ALLOC_POOL
+  alloc_detail::g_keep = on ? alloc_detail::kKeepPerClass : 0;
+  if (!on) alloc_detail::Drain(alloc_detail::g_pool);
+#else
+  static_cast<void>(on);
+#endif
+}
+
+bool AllocPoolOn() {
+#if PROBE_ALLOC_POOL
+  return alloc_detail::g_keep != 0;
+#else
+  return false;
+#endif
+}

@@ -18,6 +18,15 @@ void FailAllocFrom(long n);
 // Number of TryAlloc blocks not yet released (for leak checks in tests).
 long LiveAllocations();
 
+// Speed switch: the pool of freed blocks described below, on by default.
+// Off, every block goes back to malloc at once (switching off empties the
+// pool). Measured with bench/tricks_bench (the median of time off / time on):
+// deciphering every function of the 10 x 10 grid is 1.24x faster with the
+// pool, of the 16 x 16 grid 1.25x. Without the pool compiled in (under
+// AddressSanitizer) the switch does nothing.
+void SetAllocPool(bool on);
+bool AllocPoolOn();
+
 // ---------------------------------------------------------------------------
 // Implementation. Container rows are small and short-lived: a combined row
 // replaces the old one, a discarded ray frees its rows, and the next step asks
@@ -54,6 +63,7 @@ constexpr std::size_t kHeader = 16;  // keeps the block aligned like malloc's
 constexpr std::size_t kPoolMax = 1024;
 constexpr std::size_t kClasses = kPoolMax / kGrain + 1;  // class 0: not pooled
 constexpr std::size_t kKeepPerClass = 4096;              // blocks kept per class at most
+extern std::size_t g_keep;  // kKeepPerClass with the pool on, 0 with it off
 
 struct FreeBlock {
   FreeBlock* next;
@@ -90,7 +100,7 @@ inline void TryFree(void* p) {
   using namespace alloc_detail;
   if (p) {
     const std::size_t c = *reinterpret_cast<const std::size_t*>(static_cast<unsigned char*>(p) - kHeader);
-    if (c != 0 && g_pool.count[c] < kKeepPerClass) {
+    if (c != 0 && g_pool.count[c] < g_keep) {
       --g_live;
       auto* b = static_cast<FreeBlock*>(p);
       b->next = g_pool.head[c];

@@ -132,36 +132,56 @@ TStatus TLongMatrix::MultAddRow(std::int16_t I1, std::int32_t Alpha1, std::int16
   return 1;
 }
 
+namespace {
+// fresh := row / a item by item, as the division is defined: false at the
+// first item that does not divide; INT32_MIN / -1 stops with 215.
+bool DivideItems(std::int32_t* fresh, const std::int32_t* row, std::int32_t a, std::int16_t n) {
+  for (std::int16_t j = 0; j < n; ++j) {
+    if (CheckedMod(row[j], a) != 0) return false;
+    fresh[j] = CheckedDiv(row[j], a);
+  }
+  return true;
+}
+
+// The same by a multiplication with 1 / a, without a division per item.
+bool DivideItemsByReciprocal(std::int32_t* fresh, const std::int32_t* row, std::int32_t a, std::int16_t n) {
+  if (a == 1) {
+    // Every item divides by 1 and stays as it is.
+    if (n > 0) std::memcpy(fresh, row, static_cast<std::size_t>(n) * 4);
+    return true;
+  }
+  if (a == -1) {
+    // Every item divides by -1; only the negation can overflow.
+    for (std::int16_t j = 0; j < n; ++j) fresh[j] = CheckedNeg(row[j]);
+    return true;
+  }
+  // |a| >= 2: nothing can overflow, and the only outcome besides the
+  // quotients is false when some item does not divide. The quotient is the
+  // nearest integer to v * (1 / a) in double precision: its error is below
+  // 2^-20, so it is exact whenever a divides v, which the product then shows.
+  const double inv = 1.0 / a;
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
+  bool exact = true;
+  for (std::int16_t j = 0; j < n; ++j) {
+    const std::int32_t v = row[j];
+    const auto q = static_cast<std::int64_t>((v * inv + kRound) - kRound);
+    exact &= q * a == v;
+    fresh[j] = static_cast<std::int32_t>(q);
+  }
+  return exact;
+}
+}  // namespace
+
 TStatus TLongMatrix::DivRow(std::int16_t I, const void* Alpha) {
   const std::int32_t a = Load32(Alpha);
   if (a == 0) return -2;
   std::int32_t* row = RowItems(*this, I);
   auto* fresh = static_cast<std::int32_t*>(TryAlloc(BufferBytes(NLimit, 4)));
   if (!fresh) return -1;
-  if (a == 1) {
-    // Every item divides by 1 and stays as it is.
-    if (N > 0) std::memcpy(fresh, row, static_cast<std::size_t>(N) * 4);
-  } else if (a == -1) {
-    // Every item divides by -1; only the negation can overflow.
-    for (std::int16_t j = 0; j < N; ++j) fresh[j] = CheckedNeg(row[j]);
-  } else {
-    // |a| >= 2: nothing can overflow, and the only outcome besides the
-    // quotients is -2 when some item does not divide. The quotient is the
-    // nearest integer to v * (1 / a) in double precision: its error is below
-    // 2^-20, so it is exact whenever a divides v, which the product then shows.
-    const double inv = 1.0 / a;
-    constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
-    bool exact = true;
-    for (std::int16_t j = 0; j < N; ++j) {
-      const std::int32_t v = row[j];
-      const auto q = static_cast<std::int64_t>((v * inv + kRound) - kRound);
-      exact &= q * a == v;
-      fresh[j] = static_cast<std::int32_t>(q);
-    }
-    if (!exact) {
-      TryFree(fresh);
-      return -2;
-    }
+  const bool exact = ReciprocalDivRow ? DivideItemsByReciprocal(fresh, row, a, N) : DivideItems(fresh, row, a, N);
+  if (!exact) {
+    TryFree(fresh);
+    return -2;
   }
   TryFree(row);
   Data[I - 1] = fresh;

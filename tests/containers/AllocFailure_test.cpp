@@ -54,38 +54,49 @@ TEST(AllocFailure, MatrixOperationsLeaveTheMatrixAsItWas) {
       {"DivRow", [](Counting& a) { return a.DivRow(3, 1); }, -1, false},
   };
   FailGuard guard;
+  // The pool of freed blocks is invisible here: with the pool on and off the
+  // same allocation is the first whose failure the operation survives.
+  struct PoolGuard {
+    ~PoolGuard() { SetAllocPool(true); }
+  } pool;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const long base = LiveAllocations();
-    long n = 1;
-    for (;; ++n) {
-      ASSERT_LT(n, 50) << "the operation never succeeded";
-      Counting a(2, 2);
-      Start(a);
-      const auto before = Snap(a);
-      const long live = LiveAllocations();
-      FailAllocAt(n);
-      const TStatus status = c.op(a);
-      FailAllocAt(0);
-      if (status == 1) break;
-      SCOPED_TRACE(testing::Message() << "allocation " << n << " failed");
-      EXPECT_EQ(status, c.failed);
-      // The items and the shape are as before; capacity gained on the way
-      // (the slot array, the row width) is kept, as nothing ever shrinks.
-      const auto after = Snap(a);
-      EXPECT_EQ(after.items, before.items);
-      EXPECT_EQ(after.M, before.M);
-      EXPECT_EQ(after.N, before.N);
-      EXPECT_GE(after.MLimit, before.MLimit);
-      EXPECT_GE(after.NLimit, before.NLimit);
-      EXPECT_EQ(LiveAllocations(), live);
-      if (c.calls_error) {
-        EXPECT_GT(a.errors, 0);
+    long firstSuccess[2] = {0, 0};
+    for (const bool poolOn : {true, false}) {
+      SetAllocPool(poolOn);
+      SCOPED_TRACE(testing::Message() << c.name << (poolOn ? "" : ", pool off"));
+      const long base = LiveAllocations();
+      long n = 1;
+      for (;; ++n) {
+        ASSERT_LT(n, 50) << "the operation never succeeded";
+        Counting a(2, 2);
+        Start(a);
+        const auto before = Snap(a);
+        const long live = LiveAllocations();
+        FailAllocAt(n);
+        const TStatus status = c.op(a);
+        FailAllocAt(0);
+        if (status == 1) break;
+        SCOPED_TRACE(testing::Message() << "allocation " << n << " failed");
+        EXPECT_EQ(status, c.failed);
+        // The items and the shape are as before; capacity gained on the way
+        // (the slot array, the row width) is kept, as nothing ever shrinks.
+        const auto after = Snap(a);
+        EXPECT_EQ(after.items, before.items);
+        EXPECT_EQ(after.M, before.M);
+        EXPECT_EQ(after.N, before.N);
+        EXPECT_GE(after.MLimit, before.MLimit);
+        EXPECT_GE(after.NLimit, before.NLimit);
+        EXPECT_EQ(LiveAllocations(), live);
+        if (c.calls_error) {
+          EXPECT_GT(a.errors, 0);
+        }
+        EXPECT_TRUE(a.OK());
       }
-      EXPECT_TRUE(a.OK());
+      EXPECT_GT(n, 1) << "the operation allocated nothing";
+      EXPECT_EQ(LiveAllocations(), base);
+      firstSuccess[poolOn] = n;
     }
-    EXPECT_GT(n, 1) << "the operation allocated nothing";
-    EXPECT_EQ(LiveAllocations(), base);
+    EXPECT_EQ(firstSuccess[0], firstSuccess[1]) << c.name;
   }
 }
 

@@ -108,21 +108,29 @@ INSTANTIATE_TEST_SUITE_P(LongMatrix, Arithmetic, testing::ValuesIn(kArithmetic),
 // Overflow in a product or a sum, and INT32_MIN / -1, stop with 215. The
 // product is formed and checked before the sum.
 // DivRow against the integer definition: -2 (row unchanged) when some item
-// does not divide, else the exact quotients, over the whole 32-bit range.
+// does not divide, else the exact quotients, over the whole 32-bit range;
+// with the division by the reciprocal and item by item.
 TEST(LongMatrixDivRow, AgreesWithIntegerDivision) {
-  const std::int32_t divisors[] = {2, -2, 3, -7, 1000, 46341, -65536, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+  struct Guard {
+    ~Guard() { TLongMatrix::ReciprocalDivRow = true; }
+  } guard;
+  const std::int32_t divisors[] = {2, -2, 3, -7, 1000, 46341, -65536, INT32_MAX, INT32_MIN, INT32_MIN + 1, 1};
   const std::int32_t items[] = {0, 1, -1, 6, -6, 65536, INT32_MAX, INT32_MIN, INT32_MIN + 1,
                                 INT32_MAX - 1, 2147418112, -2147418112, 1073741824, 999999000};
-  for (const std::int32_t d : divisors) {
-    for (const std::int32_t v : items) {
-      // Alone and next to multiples of d that divide anyway.
-      const std::vector<std::int32_t> row = {v, 0, d};
-      SCOPED_TRACE(testing::Message() << v << " / " << d);
-      TLongMatrix a(2, 2);
-      Fill(a, 3, {row});
-      const bool divides = v % d == 0;
-      ASSERT_EQ(a.DivRow(1, d), divides ? 1 : -2);
-      EXPECT_EQ(RowsOf(a), (Rows{divides ? std::vector<std::int32_t>{v / d, 0, 1} : row}));
+  for (const bool reciprocal : {true, false}) {
+    TLongMatrix::ReciprocalDivRow = reciprocal;
+    SCOPED_TRACE(reciprocal ? "by the reciprocal" : "item by item");
+    for (const std::int32_t d : divisors) {
+      for (const std::int32_t v : items) {
+        // Alone and next to multiples of d that divide anyway.
+        const std::vector<std::int32_t> row = {v, 0, d};
+        SCOPED_TRACE(testing::Message() << v << " / " << d);
+        TLongMatrix a(2, 2);
+        Fill(a, 3, {row});
+        const bool divides = v % d == 0;
+        ASSERT_EQ(a.DivRow(1, d), divides ? 1 : -2);
+        EXPECT_EQ(RowsOf(a), (Rows{divides ? std::vector<std::int32_t>{v / d, 0, 1} : row}));
+      }
     }
   }
 }
@@ -175,6 +183,11 @@ TEST(LongMatrixDeathTest, OverflowStops) {
       {"AddRow product before sum", {{-(1 << 30), 0}, {1 << 30, 0}},
        [](TLongMatrix& a) { (void)a.AddRow(1, 2, 2); }},
       {"DivRow INT32_MIN by -1", {{INT32_MIN}}, [](TLongMatrix& a) { (void)a.DivRow(1, -1); }},
+      {"DivRow INT32_MIN by -1 item by item", {{INT32_MIN}},
+       [](TLongMatrix& a) {
+         TLongMatrix::ReciprocalDivRow = false;  // in the child process of the death test only
+         (void)a.DivRow(1, -1);
+       }},
       {"DivRowGCD of INT32_MIN", {{4, INT32_MIN}}, [](TLongMatrix& a) { (void)a.DivRowGCD(1); }},
       {"MultCol", {{1}, {INT32_MIN}}, [](TLongMatrix& a) { (void)a.MultCol(1, 2); }},
       {"AddCol", {{INT32_MIN, -1}}, [](TLongMatrix& a) { (void)a.AddCol(1, 2, 1); }},
