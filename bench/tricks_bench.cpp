@@ -33,6 +33,7 @@ struct Trick {
 const Trick kTricks[] = {
     {"row-buffer pool (TryAlloc)", [](bool on) { SetAllocPool(on); }},
     {"reciprocal DivRow", [](bool on) { TLongMatrix::ReciprocalDivRow = on; }},
+    {"DivRow by 1 in place", [](bool on) { TLongMatrix::DivRowByOneInPlace = on; }},
     {"zero masks (Ostow adjacency)", [](bool on) { g_ostowZeroMasks = on; }},
 };
 constexpr int kTrickCount = static_cast<int>(sizeof kTricks / sizeof kTricks[0]);

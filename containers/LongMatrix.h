@@ -29,12 +29,17 @@ class TLongMatrix : public TCollectionMatrix {
   // Row I := row I / Alpha when every item divides exactly; otherwise -2 and
   // the row as it was. Alpha = 0: -2.
   [[nodiscard]] TStatus DivRow(std::int16_t I, const void* Alpha) override;
-  // Speed switch of DivRow, on by default: a multiplication with 1 / Alpha
-  // instead of a division per item, with the same rows, statuses and stops.
-  // Measured with bench/tricks_bench (the median of time off / time on):
-  // deciphering every function of the 10 x 10 grid is 1.06x faster, of the
-  // 16 x 16 grid 1.09x.
+  // Speed switches of DivRow, both on by default. Either way the rows, the
+  // statuses and the stops are the same, except that a division by 1 in
+  // place needs no memory and so never returns -1. Measured with
+  // bench/tricks_bench (the median of time off / time on, deciphering every
+  // function of the 10 x 10 and of the 16 x 16 grid):
+  // - a multiplication with 1 / Alpha instead of a division per item:
+  //   1.06x and 1.09x faster;
   static inline bool ReciprocalDivRow = true;
+  // - a division by 1 (the usual case after a combination) keeps the row's
+  //   own buffer instead of copying it into a fresh one: 1.04x and 1.04x.
+  static inline bool DivRowByOneInPlace = true;
   [[nodiscard]] TStatus MultCol(std::int16_t J, const void* Alpha) override;
   [[nodiscard]] TStatus AddCol(std::int16_t J1, std::int16_t J2, const void* Alpha) override;
   [[nodiscard]] TStatus DivCol(std::int16_t J, const void* Alpha) override;

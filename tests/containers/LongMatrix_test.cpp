@@ -109,17 +109,20 @@ INSTANTIATE_TEST_SUITE_P(LongMatrix, Arithmetic, testing::ValuesIn(kArithmetic),
 // product is formed and checked before the sum.
 // DivRow against the integer definition: -2 (row unchanged) when some item
 // does not divide, else the exact quotients, over the whole 32-bit range;
-// with the division by the reciprocal and item by item.
+// with the division by the reciprocal and item by item, and a division by 1
+// in place or into a fresh row.
 TEST(LongMatrixDivRow, AgreesWithIntegerDivision) {
   struct Guard {
-    ~Guard() { TLongMatrix::ReciprocalDivRow = true; }
+    ~Guard() { TLongMatrix::ReciprocalDivRow = TLongMatrix::DivRowByOneInPlace = true; }
   } guard;
   const std::int32_t divisors[] = {2, -2, 3, -7, 1000, 46341, -65536, INT32_MAX, INT32_MIN, INT32_MIN + 1, 1};
   const std::int32_t items[] = {0, 1, -1, 6, -6, 65536, INT32_MAX, INT32_MIN, INT32_MIN + 1,
                                 INT32_MAX - 1, 2147418112, -2147418112, 1073741824, 999999000};
-  for (const bool reciprocal : {true, false}) {
-    TLongMatrix::ReciprocalDivRow = reciprocal;
-    SCOPED_TRACE(reciprocal ? "by the reciprocal" : "item by item");
+  for (const int paths : {0, 1, 2, 3}) {
+    TLongMatrix::ReciprocalDivRow = (paths & 1) != 0;
+    TLongMatrix::DivRowByOneInPlace = (paths & 2) != 0;
+    SCOPED_TRACE(testing::Message() << "reciprocal " << TLongMatrix::ReciprocalDivRow << ", by 1 in place "
+                                    << TLongMatrix::DivRowByOneInPlace);
     for (const std::int32_t d : divisors) {
       for (const std::int32_t v : items) {
         // Alone and next to multiples of d that divide anyway.
