@@ -11,7 +11,6 @@
 
 #include "containers/Matrix.h"
 
-// Row-collection storage of a TMatrix.
 class TCollectionMatrix : public TMatrix {
  public:
   TCollectionMatrix(std::int16_t AMDelta, std::int16_t ANDelta);  // Init
@@ -46,7 +45,9 @@ class TCollectionMatrix : public TMatrix {
   virtual void DelNilRows();
   virtual void DisposeItem(std::int16_t I, std::int16_t J);  // hook; does nothing
   // The row's own buffer, lent by the matrix, which keeps owning it; null for
-  // a nil row. A matrix that may be changed lends it for writing too.
+  // a nil row. A matrix that may be changed lends it for writing too (a
+  // descendant that redefines GetRow redefines the const one and keeps this
+  // one visible with a using-declaration).
   virtual const void* GetRow(std::int16_t I) const;
   void* GetRow(std::int16_t I) { return const_cast<void*>(std::as_const(*this).GetRow(I)); }
   // Copies the N items of row I into Row.

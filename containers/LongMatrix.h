@@ -37,7 +37,7 @@ class TLongMatrix : public TCollectionMatrix {
   // - a multiplication with 1 / Alpha instead of a division per item:
   //   1.06x and 1.09x faster;
   static inline bool ReciprocalDivRow = true;
-  // - a division by 1 (the usual case after a combination) keeps the row's
+  // - a division by 1 (common after a combination) keeps the row's
   //   own buffer instead of copying it into a fresh one: 1.04x and 1.04x.
   static inline bool DivRowByOneInPlace = true;
   [[nodiscard]] TStatus MultCol(std::int16_t J, const void* Alpha) override;

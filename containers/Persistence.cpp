@@ -5,12 +5,12 @@
 
 #include <typeinfo>
 
+#include "containers/Alloc.h"
 #include "containers/CollectionMatrix.h"
 #include "containers/Limits.h"
 #include "containers/LongMatrix.h"
 #include "containers/Matrix.h"
 #include "containers/NewOrNull.h"
-#include "containers/Alloc.h"
 #include "containers/Set.h"
 #include "containers/SystemP.h"
 
