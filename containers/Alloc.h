@@ -20,10 +20,11 @@ long LiveAllocations();
 
 // Speed switch: the pool of freed blocks described below, on by default.
 // Off, every block goes back to malloc at once (switching off empties the
-// pool). Measured with bench/tricks_bench (the median of time off / time on,
-// over several runs): deciphering every function of the 10 x 10 grid is 1.24x
-// to 1.26x faster with the pool, of the 16 x 16 grid 1.25x. Without the pool
-// compiled in (under AddressSanitizer) the switch does nothing.
+// pool). Measured with bench/tricks_bench (the median of time off / time on):
+// deciphering every function of the 10 x 10 grid is 1.27x to 1.28x faster
+// with the pool, of the 16 x 16 grid 1.27x (1.24x to 1.26x when every answer
+// recomputed the whole cone). Without the pool compiled in (under
+// AddressSanitizer) the switch does nothing.
 void SetAllocPool(bool on);
 bool AllocPoolOn();
 

@@ -32,13 +32,15 @@ class TLongMatrix : public TCollectionMatrix {
   // Speed switches of DivRow, both on by default. Either way the rows, the
   // statuses and the stops are the same, except that a division by 1 in
   // place needs no memory and so never returns -1. Measured with
-  // bench/tricks_bench (the median of time off / time on over several runs,
-  // deciphering every function of the 10 x 10 and of the 16 x 16 grid):
+  // bench/tricks_bench (the median of time off / time on, deciphering every
+  // function of the 10 x 10 and of the 16 x 16 grid; in brackets the figures
+  // from when every answer recomputed the whole cone):
   // - a multiplication with 1 / Alpha instead of a division per item:
-  //   1.05x to 1.06x and 1.03x to 1.09x faster;
+  //   1.03x and 1.05x faster (1.05x to 1.06x and 1.03x to 1.09x);
   static inline bool ReciprocalDivRow = true;
   // - a division by 1 (common after a combination) keeps the row's own
-  //   buffer instead of copying it into a fresh one: 1.04x and 1.02x to 1.04x.
+  //   buffer instead of copying it into a fresh one: 1.01x and 1.01x (1.04x
+  //   and 1.02x to 1.04x). A small gain, for a single test.
   static inline bool DivRowByOneInPlace = true;
   [[nodiscard]] TStatus MultCol(std::int16_t J, const void* Alpha) override;
   [[nodiscard]] TStatus AddCol(std::int16_t J1, std::int16_t J2, const void* Alpha) override;
