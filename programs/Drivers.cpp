@@ -1,9 +1,13 @@
 #include "programs/Drivers.h"
 
+#include <functional>
 #include <memory>
 
 #include "core/DialogOracle.h"
 #include "core/GraphAlg.h"
+#include "core/GraphGame.h"
+#include "core/Oracle.h"
+#include "core/ThresholdFunction.h"
 #include "platform/RunError.h"
 #include "platform/Signals.h"
 #include "platform/StdinBuffer.h"
@@ -50,17 +54,41 @@ int RunProbebatch() {
   return 0;
 }
 
-int RunProbeview() {
+namespace {
+// The console dialogue of probeview and probegame: asks for a grid size and
+// runs PlayTask on it (the report going to the console), until a size outside
+// 2 .. 100 or the end of the input ends it.
+int RunDialogue(const char* WindowTitle,
+                const std::function<void(std::int32_t K1, std::int32_t K2, TText& Console)>& PlayTask) {
   StartProgram();  // main has done it already; a test that runs the driver in-process has not
-  SetWindowTitle("probeview");
+  SetWindowTitle(WindowTitle);
   TText Console;
   Console.AssignStdout();
   TTextIn keyboard(StdinBuffer::Source());
   std::int32_t K1 = 0, K2 = 0;
-  while (AskGridSize(Console, keyboard, K1, K2)) {
-    TDialogOracle Oracle;
-    RunTask(K1, K2, Oracle, &Console);
-  }
+  while (AskGridSize(Console, keyboard, K1, K2)) PlayTask(K1, K2, Console);
   Console.Close();
   return 0;
+}
+}  // namespace
+
+int RunProbeview() {
+  return RunDialogue("probeview", [](std::int32_t K1, std::int32_t K2, TText& Console) {
+    TDialogOracle Oracle;
+    RunTask(K1, K2, Oracle, &Console);
+  });
+}
+
+int RunProbegame() {
+  // A game against a function drawn at random for the grid.
+  return RunDialogue("probegame", [](std::int32_t K1, std::int32_t K2, TText& Console) {
+    std::int32_t A = 0, B = 0, C = 0;
+    RandomCoefficients(K1, K2, A, B, C);
+    TABCOracle Oracle(A, B, C);
+    TThresholdFunction Result;
+    TGraphGame Game;
+    Game.Init(K1, K2, &Oracle, &Result, &Console);
+    (void)Game.Run();
+    Game.Done();
+  });
 }

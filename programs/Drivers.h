@@ -1,4 +1,4 @@
-// The main logic of the two programs, in the library so that tests can run
+// The main logic of the three programs, in the library so that tests can run
 // it in-process; each program's main() only calls its function.
 #pragma once
 
@@ -15,3 +15,10 @@ int RunProbebatch();
 // 2 .. 100 (or the end of the input) ends it; the reports go to standard
 // output. Returns 0.
 int RunProbeview();
+
+// probegame: asks at the console for a grid size as probeview does, picks a
+// random threshold function for the grid and lets the person play the
+// teaching-set game in the graphics window, task after task, until a size
+// outside 2 .. 100 (or the end of the input) ends it; the reports go to
+// standard output. Returns 0.
+int RunProbegame();

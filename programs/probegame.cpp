@@ -2,7 +2,7 @@
 // function; the person picks grid points with the mouse until every point of
 // the function's teaching set has been asked.
 #include "platform/Startup.h"
-#include "programs/GameDriver.h"
+#include "programs/Drivers.h"
 
 int main() {
   StartProgram();
