@@ -15,6 +15,7 @@
 
 #include "ConeTestUtil.h"
 #include "cones/OstowAppend.h"
+#include "tests/support/ChildDigests.h"
 #include "cones/motzkin.h"
 
 namespace {
@@ -157,48 +158,16 @@ TEST(OstowAppend, ProgressLinesAreThoseOfTheFullRun) {
 
 // Large entries: both ways run in a child each and tell, row by row, a digest
 // of their state; a run that overflows ends with 215 after the same rows.
-struct ChildRun {
-  std::vector<std::uint64_t> digests;
-  int status = -1;
-};
-
-std::uint64_t Digest(const std::vector<long long>& v) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (long long x : v) {
-    h ^= static_cast<std::uint64_t>(x);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-ChildRun RunInChild(const std::vector<std::vector<long long>>& rows, int n, bool append) {
-  int fds[2];
-  ChildRun out;
-  if (pipe(fds) != 0) return out;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    // The run-time error line of a stopped run is expected, not shown.
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) dup2(devnull, 2);
+TChildDigests RunRowsInChild(const std::vector<std::vector<long long>>& rows, int n, bool append) {
+  return RunInChild([&](const std::function<void(std::uint64_t)>& emit) {
     Cone c(n);
     for (const auto& r : rows) {
       const int result = c.Add(r, append);
       auto state = c.State();
       state.push_back(result);
-      const std::uint64_t d = Digest(state);
-      if (write(fds[1], &d, sizeof d) != sizeof d) _exit(1);
+      emit(Digest(state));
     }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::uint64_t d;
-  while (read(fds[0], &d, sizeof d) == sizeof d) out.digests.push_back(d);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-  return out;
+  });
 }
 
 TEST(OstowAppend, OverflowStopsAtTheSameRow) {
@@ -209,12 +178,12 @@ TEST(OstowAppend, OverflowStopsAtTheSameRow) {
     const int range = (s % 3 == 0) ? 3000 : (s % 3 == 1) ? 300000 : 30;
     const auto rows = RandomRows(gen, n, 6 + static_cast<int>(gen() % 14), range);
     SCOPED_TRACE("sequence " + std::to_string(s));
-    const ChildRun full = RunInChild(rows, n, false);
-    const ChildRun appended = RunInChild(rows, n, true);
-    ASSERT_TRUE(full.status == 0 || full.status == 215) << full.status;
-    EXPECT_EQ(appended.status, full.status);
-    EXPECT_EQ(appended.digests, full.digests);
-    (full.status == 215 ? stopped : finished) += 1;
+    const TChildDigests full = RunRowsInChild(rows, n, false);
+    const TChildDigests appended = RunRowsInChild(rows, n, true);
+    ASSERT_TRUE(full.Status == 0 || full.Status == 215) << full.Status;
+    EXPECT_EQ(appended.Status, full.Status);
+    EXPECT_EQ(appended.Digests, full.Digests);
+    (full.Status == 215 ? stopped : finished) += 1;
   }
   // Both outcomes occur with these seeds.
   EXPECT_GT(stopped, 0);

@@ -16,6 +16,7 @@
 
 #include "GridFunctions.h"
 #include "TestSupport.h"
+#include "tests/support/ChildDigests.h"
 
 namespace {
 
@@ -132,54 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Grids, EveryFunctionBothWays, testing::Range(2, 13),
 // taken, and writes its report to a file of its own; the streams, the exit
 // statuses and the reports must agree.
 struct ChildOutcome {
-  std::vector<std::uint64_t> digests;
-  int status = -1;
+  TChildDigests run;
   std::string report;
 };
 
-std::uint64_t Digest(const std::vector<long long>& v) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (long long x : v) {
-    h ^= static_cast<std::uint64_t>(x);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-ChildOutcome RunInChild(std::int32_t k, std::int32_t a, std::int32_t b, std::int32_t c, bool append) {
+ChildOutcome RunFunctionInChild(std::int32_t k, std::int32_t a, std::int32_t b, std::int32_t c, bool append) {
   ChildOutcome out;
-  int fds[2];
-  if (pipe(fds) != 0) return out;
   ReportFile file;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) dup2(devnull, 2);  // the stop's message is expected
+  out.run = RunInChild([&](const std::function<void(std::uint64_t)>& emit) {
     TABCOracle oracle(a, b, c);
     TThresholdFunction fn;
     TracingAlg3 alg;
     alg.AppendAnswers = append;
-    alg.sink = [&](const std::vector<long long>& s) {
-      const std::uint64_t d = Digest(s);
-      if (write(fds[1], &d, sizeof d) != sizeof d) _exit(1);
-    };
+    alg.sink = [&](const std::vector<long long>& s) { emit(Digest(s)); };
     alg.Init(k, k, &oracle, &fn, &file.text);
     static_cast<void>(alg.Run());
     alg.Done();
-    const std::uint64_t d = Digest(Result(fn));
-    if (write(fds[1], &d, sizeof d) != sizeof d) _exit(1);
+    emit(Digest(Result(fn)));
     file.text.Close();
-    _exit(0);
-  }
-  close(fds[1]);
-  std::uint64_t d;
-  while (read(fds[0], &d, sizeof d) == sizeof d) out.digests.push_back(d);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  });
   out.report = file.Bytes();
   return out;
 }
@@ -196,16 +168,16 @@ TEST_P(RandomFunctionsBothWays, AgreeAndStopAtTheSameAnswer) {
     const std::int32_t c = a * coord(gen) + b * coord(gen);
     SCOPED_TRACE(std::to_string(k) + "x" + std::to_string(k) + " target " + std::to_string(a) + "x + " +
                  std::to_string(b) + "y <= " + std::to_string(c));
-    const ChildOutcome full = RunInChild(k, a, b, c, false);
-    const ChildOutcome appended = RunInChild(k, a, b, c, true);
-    ASSERT_TRUE(full.status == 0 || full.status == 215) << full.status;
-    EXPECT_EQ(appended.status, full.status);
-    EXPECT_EQ(appended.digests, full.digests);  // a stop: the same appeals before it
+    const ChildOutcome full = RunFunctionInChild(k, a, b, c, false);
+    const ChildOutcome appended = RunFunctionInChild(k, a, b, c, true);
+    ASSERT_TRUE(full.run.Status == 0 || full.run.Status == 215) << full.run.Status;
+    EXPECT_EQ(appended.run.Status, full.run.Status);
+    EXPECT_EQ(appended.run.Digests, full.run.Digests);  // a stop: the same appeals before it
     EXPECT_EQ(appended.report, full.report);
-    stopped += full.status == 215;
+    stopped += full.run.Status == 215;
     const std::uint64_t end = Digest({TracingAlg3::kEndMark});
     stoppedWhileAppealing +=
-        full.status == 215 && std::find(full.digests.begin(), full.digests.end(), end) == full.digests.end();
+        full.run.Status == 215 && std::find(full.run.Digests.begin(), full.run.Digests.end(), end) == full.run.Digests.end();
   }
   // With these seeds some runs on the largest grid stop between two answers.
   if (k >= 1000) {
