@@ -73,6 +73,10 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Which ways EveryFunction times (both by default; one alone for a profiler).
+bool g_timeAppend = true;
+bool g_timeFull = true;
+
 void EveryFunction(std::int32_t k) {
   const std::vector<GridFunction> funcs = EnumerateGridFunctions(k, k);
   Figures f;
@@ -88,6 +92,7 @@ void EveryFunction(std::int32_t k) {
   f.seconds = f.secondsFull = 1e300;
   for (int round = 0; round < 3; ++round) {
     for (bool append : {true, false}) {
+      if (!(append ? g_timeAppend : g_timeFull)) continue;
       const auto t0 = std::chrono::steady_clock::now();
       for (const auto& g : funcs) {
         bool ok;
@@ -167,13 +172,16 @@ int main(int argc, char** argv) {
   // --no-zero-masks: the adjacency test gathers common zeros in a set
   // (g_ostowZeroMasks off); --no-gauss-skip: the elimination combines rows that
   // are already 0 in the pivot column (g_gaussSkipsZeros off); --grid10: only
-  // every function of 10 x 10.
+  // every function of 10 x 10; --append-only / --full-only: time one way
+  // alone (for a profiler; the other figure is then meaningless).
   bool only10 = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--no-zero-masks") g_ostowZeroMasks = false;
     if (arg == "--no-gauss-skip") g_gaussSkipsZeros = false;
     if (arg == "--grid10") only10 = true;
+    if (arg == "--append-only") g_timeFull = false;
+    if (arg == "--full-only") g_timeAppend = false;
   }
   std::printf("Third algorithm with the coefficient oracle, one core%s%s.\n",
               g_ostowZeroMasks ? "" : ", common zeros gathered in a set",

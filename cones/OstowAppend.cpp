@@ -23,11 +23,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "cones/motzkin.h"
-#include "containers/Alloc.h"
+#include "cones/RowCombination.h"
 #include "platform/RunError.h"
+#include "platform/Signals.h"
+
+bool g_appendOwnStep = true;
 
 namespace {
 
@@ -45,6 +47,105 @@ bool Combine(std::int32_t a, std::int32_t x, std::int32_t b, std::int32_t y, std
   if (d <= 0 || sum % d != 0) return false;
   out = static_cast<std::int32_t>(sum / d);
   return true;
+}
+
+// The step of Ostow for the inequality in the last column M of Q, done
+// without the working sets of OstowSteps and without building each new ray
+// twice. The same pairs in the same order, the same adjacency answers (the
+// zero masks of OstowSteps), the same combinations through AddRows with their
+// checks, the same gcd; the division by it is made in the new rows' own
+// buffers, where it cannot fail. Taken is false, and nothing is changed, for a
+// step it does not take: an inequality that every ray or no ray violates, or
+// more rays or columns than the masks hold; OstowSteps then makes the step.
+std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t M, std::int8_t Result,
+                       TOstowTrace& Trace, bool& Taken) {
+  constexpr std::int16_t kRows = 512;
+  constexpr std::int16_t kWords = 4;
+  const std::int16_t rays = Q->GetM();
+  const std::int16_t N = F->GetN();
+  const std::int16_t R = CheckRange16(static_cast<std::int64_t>(N) - E->GetM());
+  const std::int16_t processed = static_cast<std::int16_t>(M - 1);
+  const std::int16_t words = static_cast<std::int16_t>((processed + 63) / 64);
+  Taken = false;
+  if (!g_ostowZeroMasks || rays > kRows || words > kWords) return 0;
+
+  std::int16_t minus[kRows], plus[kRows];
+  std::int16_t minusCount = 0, plusCount = 0;
+  for (std::int16_t i = 1; i <= rays; ++i) {
+    const std::int32_t v = Q->Row(i)[M];
+    if (v < 0) minus[minusCount++] = i;
+    if (v > 0) plus[plusCount++] = i;
+  }
+  if (minusCount == 0 || minusCount == rays) return 0;
+  Taken = true;
+
+  // The zero pattern of every ray on the processed inequalities, as
+  // OstowSteps builds it for the step.
+  std::uint64_t mask[kRows][kWords];
+  for (std::int16_t i = 1; i <= rays; ++i) {
+    const TLongRow q = Q->Row(i);
+    std::uint64_t* row = mask[i - 1];
+    for (std::int16_t w = 0; w < words; ++w) row[w] = 0;
+    for (std::int16_t j = 1; j <= processed; ++j) {
+      if (q[j] == 0) row[(j - 1) / 64] |= std::uint64_t{1} << ((j - 1) % 64);
+    }
+  }
+
+  for (std::int16_t a = 0; a < minusCount; ++a) {
+    CheckInterrupt();
+    const std::int16_t m = minus[a];
+    for (std::int16_t b = 0; b < plusCount; ++b) {
+      const std::int16_t p = plus[b];
+      // Adjacency: at least R - 2 common zeros, and no third ray zero on all.
+      std::uint64_t common[kWords];
+      std::int32_t count = 0;
+      for (std::int16_t w = 0; w < words; ++w) {
+        common[w] = mask[p - 1][w] & mask[m - 1][w];
+        count += __builtin_popcountll(common[w]);
+      }
+      if (count < R - 2) continue;
+      bool adjacent = true;
+      for (std::int16_t i = 1; i <= rays && adjacent; ++i) {
+        if (i == p || i == m) continue;
+        bool onAll = true;
+        for (std::int16_t w = 0; w < words && onAll; ++w) onAll = (mask[i - 1][w] & common[w]) == common[w];
+        adjacent = !onAll;
+      }
+      if (!adjacent) continue;
+      std::int32_t alphaMinus = 0;
+      std::int32_t alphaPlus = 0;
+      CombinationFactors(Q->Row(p)[M], Q->Row(m)[M], alphaMinus, alphaPlus);
+      if (F->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
+      if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
+      std::int32_t* f = F->Row(F->GetM()).data();
+      std::int32_t* q = Q->Row(Q->GetM()).data();
+      const std::int32_t g = RayGcd(f, N, q, M);
+      Trace.Ray(p, alphaPlus, m, alphaMinus, g, q, M, f, F->Row(p).data(), F->Row(m).data(), N);
+      // As DivRow would: refused (-2) unless g divides every item, which it
+      // does when it is not 0 (Q = F A^T); here in place, with no new buffer.
+      if (g == 0) return -2;
+      for (std::int16_t j = 0; j < N; ++j) {
+        if (f[j] % g != 0) return -2;
+      }
+      for (std::int16_t j = 0; j < M; ++j) {
+        if (q[j] % g != 0) return -2;
+      }
+      if (g != 1) {
+        for (std::int16_t j = 0; j < N; ++j) f[j] /= g;
+        for (std::int16_t j = 0; j < M; ++j) q[j] /= g;
+      }
+    }
+  }
+
+  for (std::int16_t a = 0; a < minusCount; ++a) {
+    F->DisposeRow(minus[a]);
+    Q->DisposeRow(minus[a]);
+    Trace.Remove(minus[a]);
+  }
+  F->DelNilRows();
+  Q->DelNilRows();
+  Trace.EndStep();
+  return Result;
 }
 
 }  // namespace
@@ -148,20 +249,12 @@ std::int8_t OstowAppend(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix
     return OstowRecorded(A, F, Q, E, Trace);
   }
 
-  // Q gains the column of h, reshaped as the elimination shapes it: the old
-  // rows are taken out, Resize makes rows of the new width.
-  const std::int16_t old = Q->GetN();
-  std::vector<void*> rows(static_cast<std::size_t>(rays));
-  for (std::int16_t i = rays; i >= 1; --i) rows[static_cast<std::size_t>(i - 1)] = Q->TakeRow(i);
-  if (Q->Resize(rays, M) != 1) {
-    for (void* row : rows) TryFree(row);
-    return OstowRecorded(A, F, Q, E, Trace);
-  }
+  // Q gains the column of h: every row moves to a buffer of the new width,
+  // as the elimination's Resize would make it; the row slots stay.
+  if (Q->Widen(M) != 1) return OstowRecorded(A, F, Q, E, Trace);
   for (std::int16_t i = 1; i <= rays; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     std::int32_t* q = Q->Row(i).data();
-    std::memcpy(q, rows[k], static_cast<std::size_t>(old) * sizeof(std::int32_t));
-    TryFree(rows[k]);
     if (direct) {
       const TLongRow f = F->Row(i);
       std::int64_t s = 0;
@@ -172,8 +265,10 @@ std::int8_t OstowAppend(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix
     }
   }
 
-  const std::int8_t result =
-      OstowSteps(A, F, Q, E, 0, M, static_cast<std::int8_t>(E->GetM() > 0 ? 2 : 1), &Trace);
+  const auto first = static_cast<std::int8_t>(E->GetM() > 0 ? 2 : 1);
+  bool taken = false;
+  std::int8_t result = g_appendOwnStep ? AppendStep(F, Q, E, M, first, Trace, taken) : 0;
+  if (!taken) result = OstowSteps(A, F, Q, E, 0, M, first, &Trace);
   Trace.Usable = (result == 1 || result == 2) && !Trace.SawMinimum;
   Trace.Rows = A->GetM();
   Trace.RayCount = F->GetM();

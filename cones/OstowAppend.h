@@ -116,6 +116,12 @@ struct TOstowTrace {
 [[nodiscard]] std::int8_t OstowAppend(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                                       TOstowTrace& Trace);
 
+// OstowAppend makes the new row's step itself, without the working sets of a
+// general Ostow step and with each new ray divided by its gcd in its own
+// buffer (on by default); off, the step is OstowSteps'. The same matrices,
+// stops and trace either way.
+extern bool g_appendOwnStep;
+
 // The full run, recorded into Trace (cleared first).
 [[nodiscard]] std::int8_t OstowRecorded(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E,
                                         TOstowTrace& Trace);

@@ -80,6 +80,26 @@ TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
   return 1;
 }
 
+TStatus TCollectionMatrix::Widen(std::int16_t AN) {
+  if (AN < N) RangeError("column count out of range");
+  const std::size_t bytes = BufferBytes(AN, ItemSize);
+  const std::size_t keep = static_cast<std::size_t>(N) * ItemSize;
+  for (std::int16_t i = 1; i <= M; ++i) {
+    void* old = Data[i - 1];
+    if (!old) continue;
+    void* row = TryAlloc(bytes);
+    if (!row) {
+      Error();
+      return -1;
+    }
+    if (keep > 0) std::memcpy(row, old, keep);
+    TryFree(old);
+    Data[i - 1] = row;
+  }
+  N = NLimit = AN;
+  return 1;
+}
+
 TStatus TCollectionMatrix::InsRow(std::int16_t I) {
   CheckIndex(I, Inc16(M), "row insertion index out of range");
   void* row = TryAlloc(BufferBytes(NLimit, ItemSize));

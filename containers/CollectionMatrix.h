@@ -60,6 +60,13 @@ class TCollectionMatrix : public TMatrix {
 
   // Discards all rows, then holds AM rows of AN columns (contents unspecified).
   [[nodiscard]] TStatus Resize(std::int16_t AM, std::int16_t AN);
+  // Gives every row room for AN >= N items: N and NLimit become AN, items
+  // 1..N stay, the others are unspecified. Each row moves to a fresh buffer of
+  // AN items, as Resize(M, AN) would make it, without releasing and making the
+  // row slots again (MLimit does not change); a nil row stays nil. Without memory -1 (Error is
+  // called): the matrix keeps its old width and items, some rows perhaps in
+  // wider buffers.
+  [[nodiscard]] TStatus Widen(std::int16_t AN);
   // Detaches row I; the caller owns the returned buffer (NLimit items) and
   // releases it with TryFree or hands it to InsThisRow.
   [[nodiscard]] void* TakeRow(std::int16_t I);

@@ -111,6 +111,34 @@ TEST(OstowAppend, AgreesWithTheFullRunAfterEveryRow) {
   EXPECT_GT(collapses, 0);
 }
 
+// The appended step made by OstowSteps (the own step switched off, or the
+// zero masks off, which the own step needs) agrees with the full run too, and
+// so with the own step, which the test above checks.
+TEST(OstowAppend, StepOfOstowStepsAgreesWithTheFullRun) {
+  struct Switches {
+    bool ownStep, masks;
+  };
+  for (const Switches sw : {Switches{false, true}, Switches{true, false}}) {
+    SCOPED_TRACE(std::string("own step ") + (sw.ownStep ? "on" : "off") + ", masks " + (sw.masks ? "on" : "off"));
+    g_appendOwnStep = sw.ownStep;
+    g_ostowZeroMasks = sw.masks;
+    std::mt19937 gen(1217);
+    for (int s = 0; s < kSequences / 3; ++s) {
+      const int n = 2 + static_cast<int>(gen() % 4);
+      const auto rows = RandomRows(gen, n, 4 + static_cast<int>(gen() % 30), 1 + static_cast<int>(gen() % 4));
+      Cone full(n), appended(n);
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE("sequence " + std::to_string(s) + ", row " + std::to_string(k + 1));
+        const int expected = full.Add(rows[k], false);
+        ASSERT_EQ(appended.Add(rows[k], true), expected);
+        ASSERT_EQ(appended.State(), full.State());
+      }
+    }
+  }
+  g_appendOwnStep = true;
+  g_ostowZeroMasks = true;
+}
+
 TEST(OstowAppend, StartsWithTheFullRunAndRecordsIt) {
   Cone c(4);
   EXPECT_EQ(c.Add({0, 0, 0, 1}, true), 2);

@@ -225,6 +225,37 @@ TEST(AllocFailure, DivRowGCDLeavesTheRow) {
   EXPECT_EQ(RowsOf(a), (Rows{{1, 2, 3}}));
 }
 
+// Widen without memory: -1, Error called, the old width and items, nothing
+// leaked; each later failure point gets one row further.
+TEST(AllocFailure, Widen) {
+  FailGuard guard;
+  const long base = LiveAllocations();
+  for (long n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    {
+      Counting a(2, 2);
+      Start(a);
+      const Rows before = RowsOf(a);
+      FailAllocAt(n);
+      const TStatus status = a.Widen(5);
+      FailAllocAt(0);
+      if (n == 4) {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(a.GetN(), 5);
+        EXPECT_EQ(a.errors, 0);
+      } else {
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(a.errors, 1);
+        EXPECT_EQ(a.GetN(), 3);
+        EXPECT_EQ(a.GetNLimit(), 3);
+        EXPECT_EQ(RowsOf(a), before);
+      }
+      EXPECT_TRUE(a.OK());
+    }
+    EXPECT_EQ(LiveAllocations(), base);
+  }
+}
+
 // Resize: a failure of the slot array leaves no rows and the old column
 // count; a failure while inserting rows leaves the rows inserted so far, in
 // the new shape.

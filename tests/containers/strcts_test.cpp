@@ -70,6 +70,33 @@ TEST_F(Storage, ResizeAgainKeepsTheSlotArray) {
   EXPECT_EQ(a.GetMLimit(), 7);
 }
 
+// Widen keeps the rows, their order and the slot array, and makes every row
+// as wide as Resize would; a nil row stays nil; narrowing is a range error.
+TEST_F(Storage, WidenKeepsRowsAndSlots) {
+  TLongMatrix a(3, 2);
+  Fill(a, 2, {{1, 2}, {3, 4}, {5, 6}});
+  const std::int16_t slots = a.GetMLimit();
+  a.DisposeRow(2);
+  ASSERT_EQ(a.Widen(5), 1);
+  EXPECT_EQ(a.GetM(), 3);
+  EXPECT_EQ(a.GetN(), 5);
+  EXPECT_EQ(a.GetNLimit(), 5);
+  EXPECT_EQ(a.GetMLimit(), slots);
+  EXPECT_EQ(a.GetRow(2), nullptr);
+  a.Put(1, 5, 7);
+  a.Put(3, 3, 8);
+  EXPECT_EQ(a.Get(1, 1), 1);
+  EXPECT_EQ(a.Get(1, 2), 2);
+  EXPECT_EQ(a.Get(1, 5), 7);
+  EXPECT_EQ(a.Get(3, 1), 5);
+  EXPECT_EQ(a.Get(3, 2), 6);
+  EXPECT_EQ(a.Get(3, 3), 8);
+  EXPECT_TRUE(a.OK());
+  ASSERT_EQ(a.Widen(5), 1);  // the same width: the items stay
+  EXPECT_EQ(a.Get(1, 5), 7);
+  EXPECT_EXIT((void)a.Widen(4), testing::ExitedWithCode(201), "");
+}
+
 TEST_F(Storage, InsertingAtEndGrowsByMDelta) {
   TLongMatrix a(2, 2);
   ASSERT_EQ(a.Resize(0, 3), 1);
