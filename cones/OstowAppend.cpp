@@ -49,6 +49,25 @@ bool Combine(std::int32_t a, std::int32_t x, std::int32_t b, std::int32_t y, std
   return true;
 }
 
+// Row := Row / G (G > 0) when G divides every item; false otherwise (the row
+// is then not defined). For G >= 2 the quotient is the nearest integer to
+// v * (1 / G) in double precision, whose error is below 2^-20 for |v| < 2^31,
+// so it is exact whenever G divides v, which the product then shows (as in
+// TLongMatrix::DivRow).
+bool DivideInPlace(std::int32_t* Row, std::int16_t N, std::int32_t G) {
+  if (G == 1) return true;
+  const double inv = 1.0 / G;
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
+  bool exact = true;
+  for (std::int16_t j = 0; j < N; ++j) {
+    const std::int32_t v = Row[j];
+    const auto q = static_cast<std::int64_t>((v * inv + kRound) - kRound);
+    exact &= q * G == v;
+    Row[j] = static_cast<std::int32_t>(q);
+  }
+  return exact;
+}
+
 // The step of Ostow for the inequality in the last column M of Q, done
 // without the working sets of OstowSteps and without building each new ray
 // twice. The same pairs in the same order, the same adjacency answers (the
@@ -91,6 +110,10 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
     }
   }
 
+  // The norms of the rays' rows of F, for the trace.
+  double norm[kRows];
+  for (std::int16_t i = 1; i <= rays; ++i) norm[i - 1] = TOstowTrace::Norm(F->Row(i).data(), N);
+
   for (std::int16_t a = 0; a < minusCount; ++a) {
     CheckInterrupt();
     const std::int16_t m = minus[a];
@@ -120,20 +143,15 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
       std::int32_t* f = F->Row(F->GetM()).data();
       std::int32_t* q = Q->Row(Q->GetM()).data();
       const std::int32_t g = RayGcd(f, N, q, M);
-      Trace.Ray(p, alphaPlus, m, alphaMinus, g, q, M, f, F->Row(p).data(), F->Row(m).data(), N);
       // As DivRow would: refused (-2) unless g divides every item, which it
-      // does when it is not 0 (Q = F A^T); here in place, with no new buffer.
-      if (g == 0) return -2;
-      for (std::int16_t j = 0; j < N; ++j) {
-        if (f[j] % g != 0) return -2;
-      }
-      for (std::int16_t j = 0; j < M; ++j) {
-        if (q[j] % g != 0) return -2;
-      }
-      if (g != 1) {
-        for (std::int16_t j = 0; j < N; ++j) f[j] /= g;
-        for (std::int16_t j = 0; j < M; ++j) q[j] /= g;
-      }
+      // does when it is not 0 (Q = F A^T); here in place, with no new buffer,
+      // in the same pass that measures the rows for the trace.
+      if (g <= 0) return -2;
+      const double normNew = TOstowTrace::Norm(f, N);
+      bool qHeldMinimum = false;
+      for (std::int16_t j = 0; j < M; ++j) qHeldMinimum |= q[j] == INT32_MIN;
+      Trace.RayMeasured(p, alphaPlus, m, alphaMinus, g, qHeldMinimum, normNew, norm[p - 1], norm[m - 1]);
+      if (!DivideInPlace(f, N, g) || !DivideInPlace(q, M, g)) return -2;
     }
   }
 

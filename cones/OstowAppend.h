@@ -77,11 +77,18 @@ struct TOstowTrace {
   void Ray(std::int16_t Plus, std::int32_t AlphaPlus, std::int16_t Minus, std::int32_t AlphaMinus,
            std::int32_t G, const std::int32_t* Q, std::int16_t NQ, const std::int32_t* FNew,
            const std::int32_t* FPlus, const std::int32_t* FMinus, std::int16_t NF) {
-    Rays.push_back({Plus, Minus, AlphaPlus, AlphaMinus, G});
     Watch(Q, NQ);
-    Bound(Norm(FNew, NF));
-    Bound(Abs(AlphaPlus) * Norm(FPlus, NF));
-    Bound(Abs(AlphaMinus) * Norm(FMinus, NF));
+    RayMeasured(Plus, AlphaPlus, Minus, AlphaMinus, G, false, Norm(FNew, NF), Norm(FPlus, NF), Norm(FMinus, NF));
+  }
+  // Ray with what it reads of the rows already known: whether Q held
+  // -2147483648 and the norms (Norm below) of FNew, FPlus and FMinus.
+  void RayMeasured(std::int16_t Plus, std::int32_t AlphaPlus, std::int16_t Minus, std::int32_t AlphaMinus,
+                   std::int32_t G, bool QHeldMinimum, double NormNew, double NormPlus, double NormMinus) {
+    Rays.push_back({Plus, Minus, AlphaPlus, AlphaMinus, G});
+    SawMinimum |= QHeldMinimum;
+    Bound(NormNew);
+    Bound(Abs(AlphaPlus) * NormPlus);
+    Bound(Abs(AlphaMinus) * NormMinus);
   }
   void Remove(std::int16_t Ray) { Removed.push_back(Ray); }
   void EndStep() { Steps.push_back({Rays.size(), Removed.size()}); }
@@ -97,11 +104,16 @@ struct TOstowTrace {
     for (std::int16_t k = 0; k < N; ++k) SawMinimum |= Q[k] == INT32_MIN;
   }
   static double Abs(std::int32_t v) { return v < 0 ? -static_cast<double>(v) : static_cast<double>(v); }
+
+ public:
+  // The sum of the magnitudes of F's N items.
   static double Norm(const std::int32_t* F, std::int16_t N) {
     std::int64_t s = 0;  // N items of at most 2^31 each
     for (std::int16_t k = 0; k < N; ++k) s += F[k] < 0 ? -static_cast<std::int64_t>(F[k]) : F[k];
     return static_cast<double>(s);
   }
+
+ private:
   void Bound(double w) {
     if (w > Weight) Weight = w;
   }
