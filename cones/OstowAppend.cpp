@@ -54,18 +54,34 @@ bool Combine(std::int32_t a, std::int32_t x, std::int32_t b, std::int32_t y, std
 // v * (1 / G) in double precision, whose error is below 2^-20 for |v| < 2^31,
 // so it is exact whenever G divides v, which the product then shows (as in
 // TLongMatrix::DivRow).
-bool DivideInPlace(std::int32_t* Row, std::int16_t N, std::int32_t G) {
-  if (G == 1) return true;
+// HeldMinimum is set when an item was -2147483648 before the division.
+bool DivideInPlace(std::int32_t* Row, std::int16_t N, std::int32_t G, bool& HeldMinimum) {
+  bool minimum = false;
+  if (G == 1) {
+    for (std::int16_t j = 0; j < N; ++j) minimum |= Row[j] == INT32_MIN;
+    HeldMinimum |= minimum;
+    return true;
+  }
   const double inv = 1.0 / G;
   constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
   bool exact = true;
   for (std::int16_t j = 0; j < N; ++j) {
     const std::int32_t v = Row[j];
+    minimum |= v == INT32_MIN;
     const auto q = static_cast<std::int64_t>((v * inv + kRound) - kRound);
     exact &= q * G == v;
     Row[j] = static_cast<std::int32_t>(q);
   }
+  HeldMinimum |= minimum;
   return exact;
+}
+
+// The number of bits set (without relying on a popcount instruction).
+int PopCount(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ULL);
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
 // The step of Ostow for the inequality in the last column M of Q, done
@@ -104,9 +120,13 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
   for (std::int16_t i = 1; i <= rays; ++i) {
     const TLongRow q = Q->Row(i);
     std::uint64_t* row = mask[i - 1];
-    for (std::int16_t w = 0; w < words; ++w) row[w] = 0;
-    for (std::int16_t j = 1; j <= processed; ++j) {
-      if (q[j] == 0) row[(j - 1) / 64] |= std::uint64_t{1} << ((j - 1) % 64);
+    const std::int32_t* items = q.data();
+    for (std::int16_t w = 0; w < words; ++w) {
+      const std::int16_t from = static_cast<std::int16_t>(w * 64);
+      const std::int16_t to = std::min<std::int16_t>(processed, static_cast<std::int16_t>(from + 64));
+      std::uint64_t bits = 0;
+      for (std::int16_t j = from; j < to; ++j) bits |= static_cast<std::uint64_t>(items[j] == 0) << (j - from);
+      row[w] = bits;
     }
   }
 
@@ -124,7 +144,7 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
       std::int32_t count = 0;
       for (std::int16_t w = 0; w < words; ++w) {
         common[w] = mask[p - 1][w] & mask[m - 1][w];
-        count += __builtin_popcountll(common[w]);
+        count += PopCount(common[w]);
       }
       if (count < R - 2) continue;
       bool adjacent = true;
@@ -149,9 +169,9 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
       if (g <= 0) return -2;
       const double normNew = TOstowTrace::Norm(f, N);
       bool qHeldMinimum = false;
-      for (std::int16_t j = 0; j < M; ++j) qHeldMinimum |= q[j] == INT32_MIN;
+      const bool exact = DivideInPlace(f, N, g, qHeldMinimum) & DivideInPlace(q, M, g, qHeldMinimum);
       Trace.RayMeasured(p, alphaPlus, m, alphaMinus, g, qHeldMinimum, normNew, norm[p - 1], norm[m - 1]);
-      if (!DivideInPlace(f, N, g) || !DivideInPlace(q, M, g)) return -2;
+      if (!exact) return -2;
     }
   }
 
