@@ -131,7 +131,10 @@ struct TOstowTrace {
 // OstowAppend makes the new row's step itself, without the working sets of a
 // general Ostow step and with each new ray divided by its gcd in its own
 // buffer (on by default); off, the step is OstowSteps'. The same matrices,
-// stops and trace either way.
+// stops and trace either way. Every function of 10 x 10 deciphered
+// (bench/decipher_bench --grid10 --append-only, and --no-own-step), three
+// interleaved runs: 79,300 to 83,200 against 68,300 to 71,100 decipherings
+// per second (1.16x).
 extern bool g_appendOwnStep;
 
 // The full run, recorded into Trace (cleared first).
