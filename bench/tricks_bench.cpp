@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "GridFunctions.h"
+#include "cones/OstowAppend.h"
 #include "cones/motzkin.h"
 #include "containers/Alloc.h"
 #include "containers/strcts.h"
@@ -35,6 +36,8 @@ const Trick kTricks[] = {
     {"reciprocal DivRow", [](bool on) { TLongMatrix::ReciprocalDivRow = on; }},
     {"DivRow by 1 in place", [](bool on) { TLongMatrix::DivRowByOneInPlace = on; }},
     {"zero masks (Ostow adjacency)", [](bool on) { g_ostowZeroMasks = on; }},
+    {"own appended step", [](bool on) { g_appendOwnStep = on; }},
+    {"Widen in place", [](bool on) { TCollectionMatrix::WidenInPlace = on; }},
 };
 constexpr int kTrickCount = static_cast<int>(sizeof kTricks / sizeof kTricks[0]);
 

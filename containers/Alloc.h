@@ -10,6 +10,7 @@
 // this call fail). Release with TryFree.
 inline void* TryAlloc(std::size_t size);
 inline void TryFree(void* p);
+inline bool BlockHolds(const void* p, std::size_t size);
 
 // Test hook: the <n>-th TryAlloc from now (1 = the next) returns null; 0 switches
 // the failure off. FailAllocFrom makes that call and every later one fail.
@@ -94,6 +95,21 @@ inline void* TryAlloc(std::size_t size) {
   }
 #endif
   return alloc_detail::AllocSlow(size);
+}
+
+// True when the block p from TryAlloc already holds size bytes and can serve
+// a request of that size as it is: a pooled block knows its size class. False
+// for any other block, and always without the pool compiled in.
+inline bool BlockHolds(const void* p, std::size_t size) {
+#if PROBE_ALLOC_POOL
+  using namespace alloc_detail;
+  const std::size_t c = *reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(p) - kHeader);
+  return c != 0 && size <= c * kGrain;
+#else
+  static_cast<void>(p);
+  static_cast<void>(size);
+  return false;
+#endif
 }
 
 inline void TryFree(void* p) {

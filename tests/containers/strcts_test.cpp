@@ -97,6 +97,29 @@ TEST_F(Storage, WidenKeepsRowsAndSlots) {
   EXPECT_EXIT((void)a.Widen(4), testing::ExitedWithCode(201), "");
 }
 
+// Widening by one item, where a pooled buffer often has room already: the
+// same rows with the trick on and off, and the new items writable (ASan sees
+// a write past a buffer that is too small).
+TEST_F(Storage, WidenByOneKeepsRowsWithOrWithoutTheBuffersRoom) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "fresh buffers");
+    TCollectionMatrix::WidenInPlace = inPlace;
+    TLongMatrix a(2, 2);
+    Fill(a, 1, {{1}, {2}, {3}});
+    for (std::int16_t n = 2; n <= 9; ++n) {
+      ASSERT_EQ(a.Widen(n), 1);
+      for (std::int16_t i = 1; i <= 3; ++i) a.Put(i, n, 10 * n + i);
+    }
+    for (std::int16_t i = 1; i <= 3; ++i) {
+      EXPECT_EQ(a.Get(i, 1), i);
+      for (std::int16_t n = 2; n <= 9; ++n) EXPECT_EQ(a.Get(i, n), 10 * n + i);
+    }
+    EXPECT_EQ(a.GetNLimit(), 9);
+    EXPECT_TRUE(a.OK());
+  }
+  TCollectionMatrix::WidenInPlace = true;
+}
+
 TEST_F(Storage, InsertingAtEndGrowsByMDelta) {
   TLongMatrix a(2, 2);
   ASSERT_EQ(a.Resize(0, 3), 1);
