@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cones/motzkin.h"
 #include "cones/RowCombination.h"
@@ -54,26 +55,47 @@ bool Combine(std::int32_t a, std::int32_t x, std::int32_t b, std::int32_t y, std
 // v * (1 / G) in double precision, whose error is below 2^-20 for |v| < 2^31,
 // so it is exact whenever G divides v, which the product then shows (as in
 // TLongMatrix::DivRow).
-// HeldMinimum is set when an item was -2147483648 before the division.
-bool DivideInPlace(std::int32_t* Row, std::int16_t N, std::int32_t G, bool& HeldMinimum) {
-  bool minimum = false;
-  if (G == 1) {
-    for (std::int16_t j = 0; j < N; ++j) minimum |= Row[j] == INT32_MIN;
-    HeldMinimum |= minimum;
-    return true;
-  }
+bool DivideInPlace(std::int32_t* Row, std::int16_t N, std::int32_t G) {
+  if (G == 1) return true;
   const double inv = 1.0 / G;
   constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
   bool exact = true;
   for (std::int16_t j = 0; j < N; ++j) {
     const std::int32_t v = Row[j];
-    minimum |= v == INT32_MIN;
     const auto q = static_cast<std::int64_t>((v * inv + kRound) - kRound);
     exact &= q * G == v;
     Row[j] = static_cast<std::int32_t>(q);
   }
-  HeldMinimum |= minimum;
   return exact;
+}
+
+bool HoldsMinimum(const std::int32_t* Row, std::int16_t N) {
+  bool found = false;
+  for (std::int16_t j = 0; j < N; ++j) found |= Row[j] == INT32_MIN;
+  return found;
+}
+
+// The gcd of the magnitudes of N items, none of them -2147483648 (0 when all
+// are 0), by the binary method: shifts and subtractions only.
+std::int32_t GcdOfMagnitudes(const std::int32_t* Row, std::int16_t N) {
+  std::uint32_t g = 0;
+  for (std::int16_t j = 0; j < N && g != 1; ++j) {
+    std::uint32_t v = static_cast<std::uint32_t>(Row[j] < 0 ? -Row[j] : Row[j]);
+    if (v == 0) continue;
+    if (g == 0) {
+      g = v;
+      continue;
+    }
+    const int shift = __builtin_ctz(g | v);
+    std::uint32_t a = g >> __builtin_ctz(g);
+    do {
+      v >>= __builtin_ctz(v);
+      if (a > v) std::swap(a, v);
+      v -= a;
+    } while (v != 0);
+    g = a << shift;
+  }
+  return static_cast<std::int32_t>(g);
 }
 
 // The number of bits set (without relying on a popcount instruction).
@@ -162,16 +184,18 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
       if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
       std::int32_t* f = F->Row(F->GetM()).data();
       std::int32_t* q = Q->Row(Q->GetM()).data();
-      const std::int32_t g = RayGcd(f, N, q, M);
+      // RayGcd's value: without -2147483648 in either row nothing can stop it,
+      // and its result is the gcd of the row of F (not 0 for a ray), found
+      // here without divisions; otherwise RayGcd itself, with its stops.
+      const bool qHeldMinimum = HoldsMinimum(q, M);
+      std::int32_t g = qHeldMinimum || HoldsMinimum(f, N) ? 0 : GcdOfMagnitudes(f, N);
+      if (g == 0) g = RayGcd(f, N, q, M);
       // As DivRow would: refused (-2) unless g divides every item, which it
-      // does when it is not 0 (Q = F A^T); here in place, with no new buffer,
-      // in the same pass that measures the rows for the trace.
+      // does when it is not 0 (Q = F A^T); here in place, with no new buffer.
       if (g <= 0) return -2;
-      const double normNew = TOstowTrace::Norm(f, N);
-      bool qHeldMinimum = false;
-      const bool exact = DivideInPlace(f, N, g, qHeldMinimum) & DivideInPlace(q, M, g, qHeldMinimum);
-      Trace.RayMeasured(p, alphaPlus, m, alphaMinus, g, qHeldMinimum, normNew, norm[p - 1], norm[m - 1]);
-      if (!exact) return -2;
+      Trace.RayMeasured(p, alphaPlus, m, alphaMinus, g, qHeldMinimum, TOstowTrace::Norm(f, N), norm[p - 1],
+                        norm[m - 1]);
+      if (!DivideInPlace(f, N, g) || !DivideInPlace(q, M, g)) return -2;
     }
   }
 
