@@ -75,27 +75,43 @@ bool HoldsMinimum(const std::int32_t* Row, std::int16_t N) {
   return found;
 }
 
+// gcd(a, b) by the binary method: shifts and subtractions only.
+std::uint32_t BinaryGcd(std::uint32_t a, std::uint32_t b) {
+  if (a == 0) return b;
+  if (b == 0) return a;
+  const int shift = __builtin_ctz(a | b);
+  a >>= __builtin_ctz(a);
+  do {
+    b >>= __builtin_ctz(b);
+    if (a > b) std::swap(a, b);
+    b -= a;
+  } while (b != 0);
+  return a << shift;
+}
+
+std::uint32_t Magnitude(std::int32_t v) {
+  return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+}
+
 // The gcd of the magnitudes of N items, none of them -2147483648 (0 when all
-// are 0), by the binary method: shifts and subtractions only.
+// are 0).
 std::int32_t GcdOfMagnitudes(const std::int32_t* Row, std::int16_t N) {
   std::uint32_t g = 0;
-  for (std::int16_t j = 0; j < N && g != 1; ++j) {
-    std::uint32_t v = static_cast<std::uint32_t>(Row[j] < 0 ? -Row[j] : Row[j]);
-    if (v == 0) continue;
-    if (g == 0) {
-      g = v;
-      continue;
-    }
-    const int shift = __builtin_ctz(g | v);
-    std::uint32_t a = g >> __builtin_ctz(g);
-    do {
-      v >>= __builtin_ctz(v);
-      if (a > v) std::swap(a, v);
-      v -= a;
-    } while (v != 0);
-    g = a << shift;
-  }
+  for (std::int16_t j = 0; j < N && g != 1; ++j) g = BinaryGcd(g, Magnitude(Row[j]));
   return static_cast<std::int32_t>(g);
+}
+
+// CombinationFactors(B, C, S, T) for B > 0 > C: the same factors, with the
+// gcd found by the binary method; C = -2147483648 goes to CombinationFactors,
+// which stops on it.
+void Factors(std::int32_t B, std::int32_t C, std::int32_t& S, std::int32_t& T) {
+  if (C == INT32_MIN || B <= 0 || C >= 0) {
+    CombinationFactors(B, C, S, T);
+    return;
+  }
+  const auto g = static_cast<std::int32_t>(BinaryGcd(static_cast<std::uint32_t>(B), Magnitude(C)));
+  S = B / g;
+  T = -C / g;
 }
 
 // The number of bits set (without relying on a popcount instruction).
@@ -179,7 +195,7 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
       if (!adjacent) continue;
       std::int32_t alphaMinus = 0;
       std::int32_t alphaPlus = 0;
-      CombinationFactors(Q->Row(p)[M], Q->Row(m)[M], alphaMinus, alphaPlus);
+      Factors(Q->Row(p)[M], Q->Row(m)[M], alphaMinus, alphaPlus);
       if (F->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
       if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
       std::int32_t* f = F->Row(F->GetM()).data();
