@@ -59,20 +59,20 @@ bool DivideInPlace(std::int32_t* Row, std::int16_t N, std::int32_t G) {
   if (G == 1) return true;
   const double inv = 1.0 / G;
   constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
-  bool exact = true;
-  for (std::int16_t j = 0; j < N; ++j) {
+  std::int64_t off = 0;  // a bit set when some quotient times G is not the item
+  for (int j = 0; j < N; ++j) {
     const std::int32_t v = Row[j];
     const auto q = static_cast<std::int64_t>((v * inv + kRound) - kRound);
-    exact &= q * G == v;
+    off |= q * G - v;
     Row[j] = static_cast<std::int32_t>(q);
   }
-  return exact;
+  return off == 0;
 }
 
 bool HoldsMinimum(const std::int32_t* Row, std::int16_t N) {
-  bool found = false;
-  for (std::int16_t j = 0; j < N; ++j) found |= Row[j] == INT32_MIN;
-  return found;
+  int found = 0;
+  for (int j = 0; j < N; ++j) found |= Row[j] == INT32_MIN;
+  return found != 0;
 }
 
 // gcd(a, b) by the binary method: shifts and subtractions only.
@@ -142,35 +142,32 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
   Taken = false;
   if (!g_ostowZeroMasks || rays > kRows || words > kWords) return 0;
 
+  // One pass over the rays: the signs of their values on the new inequality;
+  // their zero patterns on the processed inequalities, as OstowSteps builds
+  // them for the step; the norms of their rows of F, for the trace.
   std::int16_t minus[kRows], plus[kRows];
   std::int16_t minusCount = 0, plusCount = 0;
+  std::int32_t value[kRows];
+  std::uint64_t mask[kRows][kWords];
+  double norm[kRows];
   for (std::int16_t i = 1; i <= rays; ++i) {
-    const std::int32_t v = Q->Row(i)[M];
+    const std::int32_t* items = Q->Row(i).data();
+    const std::int32_t v = items[M - 1];
+    value[i - 1] = v;
     if (v < 0) minus[minusCount++] = i;
     if (v > 0) plus[plusCount++] = i;
+    std::uint64_t* row = mask[i - 1];
+    for (int w = 0; w < words; ++w) {
+      const std::int32_t* at = items + w * 64;
+      const int count = std::min(processed - w * 64, 64);
+      std::uint64_t bits = 0;
+      for (int j = 0; j < count; ++j) bits |= static_cast<std::uint64_t>(at[j] == 0) << j;
+      row[w] = bits;
+    }
+    norm[i - 1] = TOstowTrace::Norm(F->Row(i).data(), N);
   }
   if (minusCount == 0 || minusCount == rays) return 0;
   Taken = true;
-
-  // The zero pattern of every ray on the processed inequalities, as
-  // OstowSteps builds it for the step.
-  std::uint64_t mask[kRows][kWords];
-  for (std::int16_t i = 1; i <= rays; ++i) {
-    const TLongRow q = Q->Row(i);
-    std::uint64_t* row = mask[i - 1];
-    const std::int32_t* items = q.data();
-    for (std::int16_t w = 0; w < words; ++w) {
-      const std::int16_t from = static_cast<std::int16_t>(w * 64);
-      const std::int16_t to = std::min<std::int16_t>(processed, static_cast<std::int16_t>(from + 64));
-      std::uint64_t bits = 0;
-      for (std::int16_t j = from; j < to; ++j) bits |= static_cast<std::uint64_t>(items[j] == 0) << (j - from);
-      row[w] = bits;
-    }
-  }
-
-  // The norms of the rays' rows of F, for the trace.
-  double norm[kRows];
-  for (std::int16_t i = 1; i <= rays; ++i) norm[i - 1] = TOstowTrace::Norm(F->Row(i).data(), N);
 
   for (std::int16_t a = 0; a < minusCount; ++a) {
     CheckInterrupt();
@@ -195,7 +192,7 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
       if (!adjacent) continue;
       std::int32_t alphaMinus = 0;
       std::int32_t alphaPlus = 0;
-      Factors(Q->Row(p)[M], Q->Row(m)[M], alphaMinus, alphaPlus);
+      Factors(value[p - 1], value[m - 1], alphaMinus, alphaPlus);
       if (F->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
       if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
       std::int32_t* f = F->Row(F->GetM()).data();
