@@ -122,6 +122,17 @@ int PopCount(std::uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
+// The value of the new inequality H (N items) at ray I, whose row of F is
+// Fi: Values[I - 1] when the values were replayed, else Fi . H (below the
+// 32-bit limits, OstowAppend has made sure).
+std::int32_t ValueAt(const std::int32_t* Fi, const std::int32_t* H, std::int16_t N, const std::int32_t* Values,
+                     std::int16_t I) {
+  if (Values != nullptr) return Values[I - 1];
+  std::int64_t s = 0;
+  for (int j = 0; j < N; ++j) s += static_cast<std::int64_t>(Fi[j]) * H[j];
+  return static_cast<std::int32_t>(s);
+}
+
 // The step of Ostow for the inequality in the last column M of Q, done
 // without the working sets of OstowSteps and without building each new ray
 // twice. The same pairs in the same order, the same adjacency answers (the
@@ -130,8 +141,11 @@ int PopCount(std::uint64_t x) {
 // buffers, where it cannot fail. Taken is false, and nothing is changed, for a
 // step it does not take: an inequality that every ray or no ray violates, or
 // more rays or columns than the masks hold; OstowSteps then makes the step.
-std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t M, std::int8_t Result,
-                       TOstowTrace& Trace, bool& Taken) {
+// The step fills the column M of Q (Filled) from H and Values (ValueAt) as it
+// reads the rays.
+std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t M, const std::int32_t* H,
+                       const std::int32_t* Values, std::int8_t Result, TOstowTrace& Trace, bool& Taken,
+                       bool& Filled) {
   constexpr std::int16_t kRows = 512;
   constexpr std::int16_t kWords = 4;
   const std::int16_t rays = Q->GetM();
@@ -140,6 +154,7 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
   const std::int16_t processed = static_cast<std::int16_t>(M - 1);
   const std::int16_t words = static_cast<std::int16_t>((processed + 63) / 64);
   Taken = false;
+  Filled = false;
   if (!g_ostowZeroMasks || rays > kRows || words > kWords) return 0;
 
   // One pass over the rays: the signs of their values on the new inequality;
@@ -151,8 +166,10 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
   std::uint64_t mask[kRows][kWords];
   double norm[kRows];
   for (std::int16_t i = 1; i <= rays; ++i) {
-    const std::int32_t* items = Q->Row(i).data();
-    const std::int32_t v = items[M - 1];
+    std::int32_t* items = Q->Row(i).data();
+    const std::int32_t* f = F->Row(i).data();
+    const std::int32_t v = ValueAt(f, H, N, Values, i);
+    items[M - 1] = v;
     value[i - 1] = v;
     if (v < 0) minus[minusCount++] = i;
     if (v > 0) plus[plusCount++] = i;
@@ -164,8 +181,9 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
       for (int j = 0; j < count; ++j) bits |= static_cast<std::uint64_t>(at[j] == 0) << j;
       row[w] = bits;
     }
-    norm[i - 1] = TOstowTrace::Norm(F->Row(i).data(), N);
+    norm[i - 1] = TOstowTrace::Norm(f, N);
   }
+  Filled = true;
   if (minusCount == 0 || minusCount == rays) return 0;
   Taken = true;
 
@@ -325,25 +343,20 @@ std::int8_t OstowAppend(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix
   }
 
   // Q gains the column of h: every row moves to a buffer of the new width,
-  // as the elimination's Resize would make it; the row slots stay.
+  // as the elimination's Resize would make it; the row slots stay. The
+  // column itself is filled by the appended step as it reads the rays, or
+  // here.
   if (Q->Widen(M) != 1) return OstowRecorded(A, F, Q, E, Trace);
-  for (std::int16_t i = 1; i <= rays; ++i) {
-    const auto k = static_cast<std::size_t>(i - 1);
-    std::int32_t* q = Q->Row(i).data();
-    if (direct) {
-      const TLongRow f = F->Row(i);
-      std::int64_t s = 0;
-      for (std::int16_t j = 1; j <= N; ++j) s += static_cast<std::int64_t>(f[j]) * h[j];
-      q[M - 1] = static_cast<std::int32_t>(s);
-    } else {
-      q[M - 1] = column[k];
-    }
-  }
-
+  const std::int32_t* values = direct ? nullptr : column.data();
   const auto first = static_cast<std::int8_t>(E->GetM() > 0 ? 2 : 1);
-  bool taken = false;
-  std::int8_t result = g_appendOwnStep ? AppendStep(F, Q, E, M, first, Trace, taken) : 0;
-  if (!taken) result = OstowSteps(A, F, Q, E, 0, M, first, &Trace);
+  bool taken = false, filled = false;
+  std::int8_t result = g_appendOwnStep ? AppendStep(F, Q, E, M, h.data(), values, first, Trace, taken, filled) : 0;
+  if (!taken) {
+    if (!filled) {
+      for (std::int16_t i = 1; i <= rays; ++i) Q->Row(i)[M] = ValueAt(F->Row(i).data(), h.data(), N, values, i);
+    }
+    result = OstowSteps(A, F, Q, E, 0, M, first, &Trace);
+  }
   Trace.Usable = (result == 1 || result == 2) && !Trace.SawMinimum;
   Trace.Rows = A->GetM();
   Trace.RayCount = F->GetM();
