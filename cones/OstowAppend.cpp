@@ -248,6 +248,13 @@ void TOstowTrace::Clear() {
   Rays.clear();
   Removed.clear();
   Steps.clear();
+  // Room for a deciphering of a small grid from the start, instead of
+  // growing in small steps through every new trace (the lists keep it).
+  constexpr std::size_t kStart = 64;
+  if (Gauss.capacity() < kStart) Gauss.reserve(kStart);
+  if (Rays.capacity() < kStart) Rays.reserve(kStart);
+  if (Removed.capacity() < kStart) Removed.reserve(kStart);
+  if (Steps.capacity() < kStart) Steps.reserve(kStart);
   SawMinimum = false;
   Weight = 1;
   Usable = false;
