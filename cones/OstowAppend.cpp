@@ -23,10 +23,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include "cones/motzkin.h"
 #include "cones/RowCombination.h"
+#include "containers/Alloc.h"
+#include "containers/Limits.h"
 #include "platform/RunError.h"
 #include "platform/Signals.h"
 
@@ -122,6 +125,53 @@ int PopCount(std::uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
 }
 
+enum class QRow : std::int8_t { kNotMade, kNoMemory, kUndivided, kDivided };
+
+// Q->AddRows(P, AlphaPlus, Minus, AlphaMinus) for a TLongMatrix Q of M
+// columns, with the new row divided by G > 0 on the way (kDivided) when no
+// item of it is -2147483648 and G divides every item; otherwise the row stays
+// undivided (kUndivided). A combination that leaves the 32-bit range is made
+// again by AddRows, which stops on it as the full run does. kNoMemory: the
+// row could not be added (Error has been called, as AddRows does).
+QRow CombineDivided(PLongMatrix Q, std::int16_t P, std::int32_t AlphaPlus, std::int16_t Minus,
+                    std::int32_t AlphaMinus, std::int16_t M, std::int32_t G) {
+  auto* fresh = static_cast<std::int32_t*>(TryAlloc(strcts_limits::BufferBytes(Q->GetNLimit(), 4)));
+  if (fresh == nullptr) {
+    Q->Error();
+    return QRow::kNoMemory;
+  }
+  if (Q->InsThisRow(static_cast<std::int16_t>(Q->GetM() + 1), fresh) != 1) {
+    TryFree(fresh);
+    return QRow::kNoMemory;
+  }
+  const std::int32_t* r1 = Q->Row(P).data();
+  const std::int32_t* r2 = Q->Row(Minus).data();
+  const double inv = 1.0 / G;
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
+  std::int64_t off = 0;      // a bit set when a product or the sum leaves the 32-bit range
+  std::int64_t inexact = 0;  // a bit set when G does not divide a sum
+  int minimum = 0;
+  for (int j = 0; j < M; ++j) {
+    const std::int64_t p1 = static_cast<std::int64_t>(AlphaPlus) * r1[j];
+    const std::int64_t p2 = static_cast<std::int64_t>(AlphaMinus) * r2[j];
+    const std::int64_t sum = p1 + p2;
+    const auto sum32 = static_cast<std::int32_t>(sum);  // the sum itself unless off
+    off |= (p1 ^ static_cast<std::int32_t>(p1)) | (p2 ^ static_cast<std::int32_t>(p2)) | (sum ^ sum32);
+    minimum |= sum32 == INT32_MIN;
+    const auto quotient = static_cast<std::int64_t>((sum32 * inv + kRound) - kRound);
+    inexact |= quotient * G - sum32;
+    fresh[j] = static_cast<std::int32_t>(quotient);
+  }
+  if (off != 0) {
+    // The checked combination stops (215) where the full run stops.
+    static_cast<void>(Q->AddRows(P, AlphaPlus, Minus, AlphaMinus));
+    RunError(rt::kOverflow);  // not reached: the same arithmetic overflows
+  }
+  if (minimum == 0 && inexact == 0) return QRow::kDivided;
+  for (int j = 0; j < M; ++j) fresh[j] = AlphaPlus * r1[j] + AlphaMinus * r2[j];  // in range: checked above
+  return QRow::kUndivided;
+}
+
 // The value of the new inequality H (N items) at ray I, whose row of F is
 // Fi: Values[I - 1] when the values were replayed, else Fi . H (below the
 // 32-bit limits, OstowAppend has made sure).
@@ -186,6 +236,8 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
   Filled = true;
   if (minusCount == 0 || minusCount == rays) return 0;
   Taken = true;
+  // A descendant of TLongMatrix gets its own AddRows.
+  const bool ownAddRows = typeid(*Q) != typeid(TLongMatrix);
 
   for (std::int16_t a = 0; a < minusCount; ++a) {
     CheckInterrupt();
@@ -212,21 +264,27 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
       std::int32_t alphaPlus = 0;
       Factors(value[p - 1], value[m - 1], alphaMinus, alphaPlus);
       if (F->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
-      if (Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
       std::int32_t* f = F->Row(F->GetM()).data();
-      std::int32_t* q = Q->Row(Q->GetM()).data();
       // RayGcd's value: without -2147483648 in either row nothing can stop it,
       // and its result is the gcd of the row of F (not 0 for a ray), found
       // here without divisions; otherwise RayGcd itself, with its stops.
-      const bool qHeldMinimum = HoldsMinimum(q, M);
-      std::int32_t g = qHeldMinimum || HoldsMinimum(f, N) ? 0 : GcdOfMagnitudes(f, N);
-      if (g == 0) g = RayGcd(f, N, q, M);
+      const std::int32_t gf = HoldsMinimum(f, N) ? 0 : GcdOfMagnitudes(f, N);
+      // The new row of Q, as AddRows makes it, divided by gf on the way when
+      // that is RayGcd's value.
+      const QRow made = ownAddRows || gf == 0 ? QRow::kNotMade : CombineDivided(Q, p, alphaPlus, m, alphaMinus, M, gf);
+      if (made == QRow::kNoMemory) return -2;
+      if (made == QRow::kNotMade && Q->AddRows(p, alphaPlus, m, alphaMinus) != 1) return -2;
+      std::int32_t* q = Q->Row(Q->GetM()).data();
+      const bool qHeldMinimum = made != QRow::kDivided && HoldsMinimum(q, M);
+      std::int32_t g = gf;
+      if (made != QRow::kDivided && (qHeldMinimum || g == 0)) g = RayGcd(f, N, q, M);
       // As DivRow would: refused (-2) unless g divides every item, which it
       // does when it is not 0 (Q = F A^T); here in place, with no new buffer.
       if (g <= 0) return -2;
       Trace.RayMeasured(p, alphaPlus, m, alphaMinus, g, qHeldMinimum, TOstowTrace::Norm(f, N), norm[p - 1],
                         norm[m - 1]);
-      if (!DivideInPlace(f, N, g) || !DivideInPlace(q, M, g)) return -2;
+      if (!DivideInPlace(f, N, g)) return -2;
+      if (made != QRow::kDivided && !DivideInPlace(q, M, g)) return -2;
     }
   }
 
