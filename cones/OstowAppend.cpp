@@ -133,6 +133,10 @@ enum class QRow : std::int8_t { kNotMade, kNoMemory, kUndivided, kDivided };
 // undivided (kUndivided). A combination that leaves the 32-bit range is made
 // again by AddRows, which stops on it as the full run does. kNoMemory: the
 // row could not be added (Error has been called, as AddRows does).
+// (In the appended step a new row of Q is a positive combination of values
+// >= 0 on the processed columns and 0 on the last: neither -2147483648 nor a
+// G that does not divide can occur, but both are handled as RayGcd and
+// DivRow would handle them.)
 QRow CombineDivided(PLongMatrix Q, std::int16_t P, std::int32_t AlphaPlus, std::int16_t Minus,
                     std::int32_t AlphaMinus, std::int16_t M, std::int32_t G) {
   auto* fresh = static_cast<std::int32_t*>(TryAlloc(strcts_limits::BufferBytes(Q->GetNLimit(), 4)));
