@@ -89,9 +89,10 @@ void EveryFunction(std::int32_t k) {
     f.worst = std::max(f.worst, q);
     f.wrong += !ok;
   }
-  // Both ways in turn, three rounds; the fastest round of each counts.
+  // Both ways in turn, five rounds; the fastest round of each counts (this
+  // machine has slow spells: the best of five is steadier than of three).
   f.seconds = f.secondsFull = 1e300;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     for (bool append : {true, false}) {
       if (!(append ? g_timeAppend : g_timeFull)) continue;
       const auto t0 = std::chrono::steady_clock::now();

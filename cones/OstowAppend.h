@@ -129,12 +129,13 @@ struct TOstowTrace {
                                       TOstowTrace& Trace);
 
 // OstowAppend makes the new row's step itself, without the working sets of a
-// general Ostow step and with each new ray divided by its gcd in its own
-// buffer (on by default); off, the step is OstowSteps'. The same matrices,
-// stops and trace either way. Every function of 10 x 10 deciphered
-// (bench/decipher_bench --grid10 --append-only, and --no-own-step), three
-// interleaved runs: 79,300 to 83,200 against 68,300 to 71,100 decipherings
-// per second (1.16x).
+// general Ostow step, reading each ray's rows once, with the gcds by the
+// binary method and each new ray divided by its gcd in its own buffer (the
+// row of Q as it is combined); on by default. Off, the step is OstowSteps'.
+// The same matrices, stops and trace either way. Every function of 10 x 10
+// deciphered with answers appended: bench/tricks_bench, median of 9 rounds,
+// 1.24x faster with it; bench/decipher_bench --grid10 --append-only under
+// callgrind, 4.59 against 5.35 billion instructions (--no-own-step), 1.16x.
 extern bool g_appendOwnStep;
 
 // The full run, recorded into Trace (cleared first).
