@@ -139,6 +139,48 @@ TEST(OstowAppend, StepOfOstowStepsAgreesWithTheFullRun) {
   g_ostowZeroMasks = true;
 }
 
+// A Q of a type derived from TLongMatrix: the appended step combines its
+// rows through its own AddRows, as the full run does, with the same results.
+class CountedAddRows : public TLongMatrix {
+ public:
+  using TLongMatrix::TLongMatrix;
+  using TLongMatrix::AddRows;
+  TStatus AddRows(std::int16_t I1, const void* Alpha1, std::int16_t I2, const void* Alpha2) override {
+    ++calls;
+    return TLongMatrix::AddRows(I1, Alpha1, I2, Alpha2);
+  }
+  int calls = 0;
+};
+
+TEST(OstowAppend, ADerivedQCombinesThroughItsOwnAddRows) {
+  std::mt19937 gen(31);
+  int appendedRays = 0;
+  for (int s = 0; s < 100; ++s) {
+    const int n = 3 + static_cast<int>(gen() % 2);
+    const auto rows = RandomRows(gen, n, 8 + static_cast<int>(gen() % 20), 3);
+    Cone full(n), appended(n);
+    auto* fullQ = new CountedAddRows(2, 2);
+    auto* appendedQ = new CountedAddRows(2, 2);
+    full.Q.reset(fullQ);
+    appended.Q.reset(appendedQ);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      SCOPED_TRACE("sequence " + std::to_string(s) + ", row " + std::to_string(k + 1));
+      const int before = appendedQ->calls;
+      const bool wasUsable = appended.trace.Usable;
+      const int expected = full.Add(rows[k], false);
+      // Each ray an appended step made went through AddRows.
+      const std::size_t stepsBefore = appended.trace.Steps.size(), raysBefore = appended.trace.Rays.size();
+      ASSERT_EQ(appended.Add(rows[k], true), expected);
+      if (wasUsable && appended.trace.Steps.size() == stepsBefore + 1 && appended.trace.Rays.size() >= raysBefore) {
+        EXPECT_EQ(appendedQ->calls - before, static_cast<int>(appended.trace.Rays.size() - raysBefore));
+        appendedRays += static_cast<int>(appended.trace.Rays.size() - raysBefore);
+      }
+      ASSERT_EQ(appended.State(), full.State());
+    }
+  }
+  EXPECT_GT(appendedRays, 100);
+}
+
 TEST(OstowAppend, StartsWithTheFullRunAndRecordsIt) {
   Cone c(4);
   EXPECT_EQ(c.Add({0, 0, 0, 1}, true), 2);
