@@ -102,7 +102,7 @@ std::int8_t LongMatrixGauss(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMa
         // combination and as a pivot at most changes sign). Without
         // -2147483648 in the rows no check on the way can stop.
         if (Trace != nullptr) {
-          Trace->GaussCombine(II, 1, I, 0, 1, Q->Row(II).data(), M, F->Row(II).data(), F->Row(I).data(), N);
+          Trace->GaussKeep(II, I, F->Row(II).data(), N);
         }
         continue;
       }

@@ -73,6 +73,12 @@ struct TOstowTrace {
     // |S * old| <= |S * old + T * pivot| + |T * pivot|
     Bound(Norm(FNew, NF) + Abs(T) * Norm(FPivot, NF));
   }
+  // GaussCombine(Row, 1, Pivot, 0, 1, ...) for a row the elimination leaves
+  // as it is, known to hold no -2147483648 (the same record and bound).
+  void GaussKeep(std::int16_t Row, std::int16_t Pivot, const std::int32_t* F, std::int16_t NF) {
+    Gauss.push_back({kCombine, Row, Pivot, 1, 0, 1});
+    Bound(Norm(F, NF));
+  }
   void GaussToBasis(std::int16_t Row) { Gauss.push_back({kToBasis, Row, 0, 0, 0, 0}); }
   void Ray(std::int16_t Plus, std::int32_t AlphaPlus, std::int16_t Minus, std::int32_t AlphaMinus,
            std::int32_t G, const std::int32_t* Q, std::int16_t NQ, const std::int32_t* FNew,
