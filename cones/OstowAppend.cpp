@@ -292,13 +292,17 @@ std::int8_t AppendStep(PLongMatrix F, PLongMatrix Q, PLongMatrix E, std::int16_t
     }
   }
 
-  for (std::int16_t a = 0; a < minusCount; ++a) {
-    F->DisposeRow(minus[a]);
-    Q->DisposeRow(minus[a]);
-    Trace.Remove(minus[a]);
+  for (std::int16_t a = 0; a < minusCount; ++a) Trace.Remove(minus[a]);
+  // The rays of J_Minus go, the others keep their order (DisposeRow on each,
+  // then DelNilRows; in one pass where these are the matrix's own).
+  for (PLongMatrix X : {F, Q}) {
+    if (typeid(*X) == typeid(TLongMatrix)) {
+      X->DelListedRows(minus, minusCount);
+    } else {
+      for (std::int16_t a = 0; a < minusCount; ++a) X->DisposeRow(minus[a]);
+      X->DelNilRows();
+    }
   }
-  F->DelNilRows();
-  Q->DelNilRows();
   Trace.EndStep();
   return Result;
 }

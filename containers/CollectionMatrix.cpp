@@ -258,6 +258,24 @@ void TCollectionMatrix::DelNilRows() {
   M = kept;
 }
 
+void TCollectionMatrix::DelListedRows(const std::int16_t* Rows, std::int16_t Count) {
+  const bool plain = ItemsNeedNoDisposal();
+  std::int16_t kept = 0, next = 0;
+  for (std::int16_t i = 1; i <= M; ++i) {
+    if (next < Count && Rows[next] == i) {
+      ++next;
+      if (!Data[i - 1]) continue;
+      if (!plain)
+        for (std::int16_t j = 1; j <= N; ++j) DisposeItem(i, j);
+      TryFree(Data[i - 1]);
+      continue;
+    }
+    Data[kept++] = Data[i - 1];
+  }
+  if (next != Count) RangeError("row index out of range");
+  M = kept;
+}
+
 void TCollectionMatrix::DisposeItem(std::int16_t /*I*/, std::int16_t /*J*/) {}
 
 void TCollectionMatrix::RowIndexError() { RangeError("row index out of range"); }

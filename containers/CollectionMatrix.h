@@ -43,6 +43,11 @@ class TCollectionMatrix : public TMatrix {
   virtual void StoreItem(TStream& S, const void* Item) const;
   virtual void DisposeRow(std::int16_t I);
   virtual void DelNilRows();
+  // Releases the rows Rows[0..Count - 1] (ascending, each in 1..M) and
+  // removes them, keeping the order of the others: DisposeRow on each, then
+  // DelNilRows, for a matrix without other nil rows, in one pass and without
+  // the virtual calls (so not for a descendant that redefines them).
+  void DelListedRows(const std::int16_t* Rows, std::int16_t Count);
   virtual void DisposeItem(std::int16_t I, std::int16_t J);  // hook; does nothing
   // The row's own buffer, lent by the matrix, which keeps owning it; null for
   // a nil row. A matrix that may be changed lends it for writing too (a

@@ -120,6 +120,36 @@ TEST_F(Storage, WidenByOneKeepsRowsWithOrWithoutTheBuffersRoom) {
   TCollectionMatrix::WidenInPlace = true;
 }
 
+// DelListedRows: the listed rows go, with their items disposed as DisposeRow
+// would; the others keep their order; the slot array stays.
+TEST_F(Storage, DelListedRowsKeepsTheOthersInOrder) {
+  struct Case {
+    std::vector<std::int16_t> rows;
+    Rows left;
+  };
+  const Case cases[] = {{{}, {{1}, {2}, {3}, {4}, {5}}},
+                        {{1}, {{2}, {3}, {4}, {5}}},
+                        {{2, 4}, {{1}, {3}, {5}}},
+                        {{5}, {{1}, {2}, {3}, {4}}},
+                        {{1, 2, 3, 4, 5}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows.size() << " rows");
+    TLongMatrix a(2, 2);
+    Fill(a, 1, {{1}, {2}, {3}, {4}, {5}});
+    const std::int16_t slots = a.GetMLimit();
+    a.DelListedRows(c.rows.data(), static_cast<std::int16_t>(c.rows.size()));
+    EXPECT_EQ(RowsOf(a), c.left);
+    EXPECT_EQ(a.GetMLimit(), slots);
+    EXPECT_TRUE(a.OK());
+  }
+  Recording r(2, 2);
+  Fill(r, 2, {{1, 2}, {3, 4}, {5, 6}});
+  const std::int16_t gone[] = {2};
+  r.DelListedRows(gone, 1);
+  EXPECT_EQ(RowsOf(r), (Rows{{1, 2}, {5, 6}}));
+  EXPECT_EQ(r.disposed, (std::vector<std::pair<std::int16_t, std::int16_t>>{{2, 1}, {2, 2}}));
+}
+
 TEST_F(Storage, InsertingAtEndGrowsByMDelta) {
   TLongMatrix a(2, 2);
   ASSERT_EQ(a.Resize(0, 3), 1);
