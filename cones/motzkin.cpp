@@ -13,6 +13,7 @@
 // would otherwise be wrong without anyone noticing.
 #include "cones/motzkin.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "cones/GCD.h"
@@ -61,13 +62,14 @@ struct TOstowRun {
 
   // The zero pattern of the rays of the current step on the processed
   // inequalities, one bit per column 1..CurrentColumn - 1 (bit j - 1 of the
-  // row's Words words), built once per step when it fits; the rays of the
-  // step do not change during it. The common zeros of two rays are then the
-  // AND of their masks, counted with popcount, and a third ray vanishes on
-  // all of them when its mask covers that AND.
+  // row's Words words; word w of ray Row at ZeroMask[w][Row - 1], so that the
+  // first words of all rays lie side by side), built once per step when it
+  // fits; the rays of the step do not change during it. The common zeros of
+  // two rays are then the AND of their masks, and a third ray vanishes on all
+  // of them when its mask covers that AND.
   static constexpr std::int16_t kMaskRows = 512;
   static constexpr std::int16_t kMaskWords = 4;  // up to 256 processed inequalities
-  std::uint64_t ZeroMask[kMaskRows][kMaskWords];
+  std::uint64_t ZeroMask[kMaskWords][kMaskRows];
   std::int16_t Words = 0;
   bool Masked = false;
 
@@ -76,12 +78,18 @@ struct TOstowRun {
     Words = static_cast<std::int16_t>((processed + 63) / 64);
     Masked = g_ostowZeroMasks && Words <= kMaskWords && CurrentOst <= kMaskRows;
     if (!Masked) return;
+    // Without a processed inequality the single word stays 0 (no common zero).
+    const std::int16_t words = Words == 0 ? 1 : Words;
     for (std::int16_t Row = 1; Row <= CurrentOst; ++Row) {
       const TLongRow q = Q->Row(Row);
-      std::uint64_t* mask = ZeroMask[Row - 1];
-      for (std::int16_t w = 0; w < Words; ++w) mask[w] = 0;
-      for (std::int16_t j = 1; j <= processed; ++j) {
-        if (q[j] == 0) mask[(j - 1) / 64] |= std::uint64_t{1} << ((j - 1) % 64);
+      for (std::int16_t w = 0; w < words; ++w) {
+        const std::int16_t first = static_cast<std::int16_t>(64 * w + 1);
+        const std::int16_t last = static_cast<std::int16_t>(std::min<std::int32_t>(processed, 64 * w + 64));
+        std::uint64_t mask = 0;
+        for (std::int16_t j = first; j <= last; ++j) {
+          mask |= static_cast<std::uint64_t>(q[j] == 0) << (j - first);
+        }
+        ZeroMask[w][Row - 1] = mask;
       }
     }
   }
@@ -111,21 +119,46 @@ struct TOstowRun {
 
   // Balance on the zero masks: the same answer without the set.
   bool BalanceMasked(std::int16_t Plus, std::int16_t Minus) {
+    if (Words <= 1) return BalanceOneWord(Plus, Minus);
     std::uint64_t common[kMaskWords];
-    std::int32_t count = 0;
+    std::int32_t need = R - 2;
     for (std::int16_t w = 0; w < Words; ++w) {
-      common[w] = ZeroMask[Plus - 1][w] & ZeroMask[Minus - 1][w];
-      count += __builtin_popcountll(common[w]);
+      common[w] = ZeroMask[w][Plus - 1] & ZeroMask[w][Minus - 1];
+      need = RemainingBits(common[w], need);
     }
-    if (count < R - 2) return false;
+    if (need > 0) return false;
     for (std::int16_t Row = 1; Row <= CurrentOst; ++Row) {
-      if (Row == Plus || Row == Minus) continue;
-      const std::uint64_t* mask = ZeroMask[Row - 1];
       bool onAll = true;
-      for (std::int16_t w = 0; w < Words && onAll; ++w) onAll = (mask[w] & common[w]) == common[w];
-      if (onAll) return false;
+      for (std::int16_t w = 0; w < Words && onAll; ++w) {
+        onAll = (ZeroMask[w][Row - 1] & common[w]) == common[w];
+      }
+      if (onAll && Row != Plus && Row != Minus) return false;
     }
     return true;
+  }
+
+  // The same with at most 64 processed inequalities, the usual case.
+  bool BalanceOneWord(std::int16_t Plus, std::int16_t Minus) const {
+    const std::uint64_t* mask = ZeroMask[0];
+    const std::uint64_t common = mask[Plus - 1] & mask[Minus - 1];
+    if (RemainingBits(common, R - 2) > 0) return false;
+    // Plus and Minus cover their own common zeros; any third ray that does
+    // too makes them not adjacent.
+    for (std::int16_t Row = 0; Row < CurrentOst; ++Row) {
+      if ((mask[Row] & common) == common && Row != Plus - 1 && Row != Minus - 1) return false;
+    }
+    return true;
+  }
+
+  // Need less the set bits of Bits, counted only as far as Need: a loop of at
+  // most Need steps instead of a popcount, which without a popcount
+  // instruction of the target is a library call.
+  static std::int32_t RemainingBits(std::uint64_t Bits, std::int32_t Need) {
+    while (Need > 0 && Bits != 0) {
+      Bits &= Bits - 1;
+      --Need;
+    }
+    return Need;
   }
 
   // The rest of the adjacency test once CommonZero holds the common zeros of
