@@ -142,8 +142,8 @@ struct TOstowRun {
     const std::uint64_t* mask = ZeroMask[0];
     const std::uint64_t common = mask[Plus - 1] & mask[Minus - 1];
     if (RemainingBits(common, R - 2) > 0) return false;
-    // Plus and Minus cover their own common zeros; any third ray that does
-    // too makes them not adjacent.
+    // Plus and Minus cover their own common zeros: a third ray that does too
+    // makes them not adjacent.
     for (std::int16_t Row = 0; Row < CurrentOst; ++Row) {
       if ((mask[Row] & common) == common && Row != Plus - 1 && Row != Minus - 1) return false;
     }
@@ -154,6 +154,8 @@ struct TOstowRun {
   // most Need steps instead of a popcount, which without a popcount
   // instruction of the target is a library call.
   static std::int32_t RemainingBits(std::uint64_t Bits, std::int32_t Need) {
+    // Rank 4 (the cones of two variables) needs two: one test.
+    if (Need == 2) return Bits == 0 ? 2 : (Bits & (Bits - 1)) == 0 ? 1 : 0;
     while (Need > 0 && Bits != 0) {
       Bits &= Bits - 1;
       --Need;
@@ -273,6 +275,7 @@ std::int8_t OstowSteps(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix 
     }
 
     run.BuildMasks();
+    const bool oneWord = run.Masked && run.Words <= 1;
     // Every pair of a ray in J_Minus and one in J_Plus, in insertion order;
     // neither set changes during the pass.
     const std::int16_t* minusRays = run.J_Minus->Items();
@@ -282,7 +285,7 @@ std::int8_t OstowSteps(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix 
       const std::int16_t m = minusRays[a];
       for (std::int16_t b = 0; b < run.J_Plus->Count(); ++b) {
         const std::int16_t p = plusRays[b];
-        const bool adjacent = run.Balance(p, m);
+        const bool adjacent = oneWord ? run.BalanceOneWord(p, m) : run.Balance(p, m);
         if (run.Failed) return -2;
         if (!adjacent) continue;
         // alphaPlus = -b(m) / delta and alphaMinus = b(p) / delta, delta = gcd:
