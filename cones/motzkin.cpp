@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cones/GCD.h"
 #include "cones/Gauss.h"
 #include "cones/OstowAppend.h"
@@ -86,9 +90,17 @@ struct TOstowRun {
         const std::int16_t first = static_cast<std::int16_t>(64 * w + 1);
         const std::int16_t last = static_cast<std::int16_t>(std::min<std::int32_t>(processed, 64 * w + 64));
         std::uint64_t mask = 0;
-        for (std::int16_t j = first; j <= last; ++j) {
-          mask |= static_cast<std::uint64_t>(q[j] == 0) << (j - first);
+        std::int16_t j = first;
+#if defined(__SSE2__)
+        // Four values at a time: compare with zero, one sign bit each.
+        const __m128i zero = _mm_setzero_si128();
+        for (; j + 3 <= last; j = static_cast<std::int16_t>(j + 4)) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&q[j]));
+          const auto bits = static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, zero))));
+          mask |= bits << (j - first);
         }
+#endif
+        for (; j <= last; ++j) mask |= static_cast<std::uint64_t>(q[j] == 0) << (j - first);
         ZeroMask[w][Row - 1] = mask;
       }
     }
@@ -280,14 +292,20 @@ std::int8_t OstowSteps(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix 
     // neither set changes during the pass.
     const std::int16_t* minusRays = run.J_Minus->Items();
     const std::int16_t* plusRays = run.J_Plus->Items();
-    for (std::int16_t a = 0; a < run.J_Minus->Count(); ++a) {
+    const std::int16_t minusCount = run.J_Minus->Count();
+    const std::int16_t plusCount = run.J_Plus->Count();
+    for (std::int16_t a = 0; a < minusCount; ++a) {
       CheckInterrupt();
       const std::int16_t m = minusRays[a];
-      for (std::int16_t b = 0; b < run.J_Plus->Count(); ++b) {
+      for (std::int16_t b = 0; b < plusCount; ++b) {
         const std::int16_t p = plusRays[b];
-        const bool adjacent = oneWord ? run.BalanceOneWord(p, m) : run.Balance(p, m);
-        if (run.Failed) return -2;
-        if (!adjacent) continue;
+        if (oneWord) {
+          if (!run.BalanceOneWord(p, m)) continue;
+        } else {
+          const bool adjacent = run.Balance(p, m);
+          if (run.Failed) return -2;
+          if (!adjacent) continue;
+        }
         // alphaPlus = -b(m) / delta and alphaMinus = b(p) / delta, delta = gcd:
         // the new ray is zero on the current inequality.
         std::int32_t alphaMinus = 0;
