@@ -193,29 +193,32 @@ struct TFigures {
   std::size_t inputs = 0, rows = 0, rays = 0;
 };
 
+// Seconds per call of Run: every side is repeated until its own runs have
+// taken at least 2 ms (at most 4096 runs), after one untimed run, so that each
+// is timed warm and over a window long enough for the clock. Repeating every
+// side as often as the slowest one needs would time the fast ones over a few
+// tens of microseconds, just after the other side's runs have filled the
+// caches and the heap with their own data.
+template <class TRun>
+double SecondsPerRun(TRun Run) {
+  Run();
+  for (int reps = 1;; reps *= 2) {
+    const auto s = TClock::now();
+    for (int r = 0; r < reps; ++r) Run();
+    const auto elapsed = TClock::now() - s;
+    if (elapsed > std::chrono::microseconds(2000) || reps >= 1 << 12) {
+      return std::chrono::duration<double>(elapsed).count() / reps;
+    }
+  }
+}
+
 TFigures Measure(const std::vector<TInput>& inputs) {
   TFigures t;
   for (const auto& in : inputs) {
-    // Repeat each input until it has taken at least a millisecond or so.
-    int reps = 1;
-    for (;;) {
-      const auto s = TClock::now();
-      for (int r = 0; r < reps; ++r) (void)cddref::RunOnly(in.A, in.n);
-      if (TClock::now() - s > std::chrono::microseconds(2000) || reps >= 1 << 12) break;
-      reps *= 2;
-    }
-    auto s = TClock::now();
-    for (int r = 0; r < reps; ++r) (void)RunOurs(in, 0);
-    t.ours0 += std::chrono::duration<double>(TClock::now() - s).count() / reps;
-    s = TClock::now();
-    for (int r = 0; r < reps; ++r) (void)RunOurs(in, 1);
-    t.ours1 += std::chrono::duration<double>(TClock::now() - s).count() / reps;
-    s = TClock::now();
-    for (int r = 0; r < reps; ++r) (void)cddref::RunOnly(in.A, in.n);
-    t.cdd += std::chrono::duration<double>(TClock::now() - s).count() / reps;
-    s = TClock::now();
-    for (int r = 0; r < reps; ++r) (void)cddfloat::RunOnly(in.A, in.n);
-    t.cddFloat += std::chrono::duration<double>(TClock::now() - s).count() / reps;
+    t.ours0 += SecondsPerRun([&] { (void)RunOurs(in, 0); });
+    t.ours1 += SecondsPerRun([&] { (void)RunOurs(in, 1); });
+    t.cdd += SecondsPerRun([&] { (void)cddref::RunOnly(in.A, in.n); });
+    t.cddFloat += SecondsPerRun([&] { (void)cddfloat::RunOnly(in.A, in.n); });
     t.rows += in.A.size();
     t.rays += static_cast<std::size_t>(cddref::Generators(in.A, in.n).rays.size());
     ++t.inputs;
