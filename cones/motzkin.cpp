@@ -153,7 +153,12 @@ struct TOstowRun {
   bool BalanceOneWord(std::int16_t Plus, std::int16_t Minus) const {
     const std::uint64_t* mask = ZeroMask[0];
     const std::uint64_t common = mask[Plus - 1] & mask[Minus - 1];
-    if (RemainingBits(common, R - 2) > 0) return false;
+    if (R == 4) {
+      // Rank 4 (the cones of two variables) needs two common zeros.
+      if ((common & (common - 1)) == 0) return false;
+    } else if (RemainingBits(common, R - 2) > 0) {
+      return false;
+    }
     // Plus and Minus cover their own common zeros: a third ray that does too
     // makes them not adjacent.
     for (std::int16_t Row = 0; Row < CurrentOst; ++Row) {
@@ -166,8 +171,6 @@ struct TOstowRun {
   // most Need steps instead of a popcount, which without a popcount
   // instruction of the target is a library call.
   static std::int32_t RemainingBits(std::uint64_t Bits, std::int32_t Need) {
-    // Rank 4 (the cones of two variables) needs two: one test.
-    if (Need == 2) return Bits == 0 ? 2 : (Bits & (Bits - 1)) == 0 ? 1 : 0;
     while (Need > 0 && Bits != 0) {
       Bits &= Bits - 1;
       --Need;
