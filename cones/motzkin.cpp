@@ -131,7 +131,7 @@ struct TOstowRun {
 
   // Balance on the zero masks: the same answer without the set.
   bool BalanceMasked(std::int16_t Plus, std::int16_t Minus) {
-    if (Words <= 1) return BalanceOneWord(Plus, Minus);
+    if (Words <= 1) return BalanceOneWord(Plus, Minus, ZeroMask[0][Minus - 1]);
     std::uint64_t common[kMaskWords];
     std::int32_t need = R - 2;
     for (std::int16_t w = 0; w < Words; ++w) {
@@ -150,9 +150,10 @@ struct TOstowRun {
   }
 
   // The same with at most 64 processed inequalities, the usual case.
-  bool BalanceOneWord(std::int16_t Plus, std::int16_t Minus) const {
+  // MinusMask is the mask of Minus, read once for all its pairs.
+  bool BalanceOneWord(std::int16_t Plus, std::int16_t Minus, std::uint64_t MinusMask) const {
     const std::uint64_t* mask = ZeroMask[0];
-    const std::uint64_t common = mask[Plus - 1] & mask[Minus - 1];
+    const std::uint64_t common = mask[Plus - 1] & MinusMask;
     if (R == 4) {
       // Rank 4 (the cones of two variables) needs two common zeros.
       if ((common & (common - 1)) == 0) return false;
@@ -300,10 +301,11 @@ std::int8_t OstowSteps(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix 
     for (std::int16_t a = 0; a < minusCount; ++a) {
       CheckInterrupt();
       const std::int16_t m = minusRays[a];
+      const std::uint64_t minusMask = oneWord ? run.ZeroMask[0][m - 1] : 0;
       for (std::int16_t b = 0; b < plusCount; ++b) {
         const std::int16_t p = plusRays[b];
         if (oneWord) {
-          if (!run.BalanceOneWord(p, m)) continue;
+          if (!run.BalanceOneWord(p, m, minusMask)) continue;
         } else {
           const bool adjacent = run.Balance(p, m);
           if (run.Failed) return -2;
