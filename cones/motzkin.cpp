@@ -39,9 +39,10 @@ void State(const std::string& S, std::int32_t A) {
 
 TShowState ShowState = NoState;
 
-// Every function of 10 x 10 deciphered (bench/decipher_bench --grid10, and
-// --no-zero-masks for the set): 66,000 against 63,000 decipherings per second
-// (+4 %), and 24,300 against 23,500 with the full recomputation.
+// Every function of 10 x 10 deciphered (bench/tricks_bench 21 10, answers
+// appended): 1.30x with the masks (median of the rounds, 1.04x to 1.51x) since
+// the adjacency test reads one mask word; before that, +4 % (decipher_bench
+// --no-zero-masks: 66,000 against 63,000 decipherings per second).
 bool g_ostowZeroMasks = true;
 
 namespace {
