@@ -1,4 +1,5 @@
 #include "tests/e2e/PtyProgram.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -43,12 +44,9 @@ char ProcessState(pid_t Pid) {
 
 TPtyProgram::TPtyProgram(const std::string& Exe, const std::string& Dir, const std::vector<std::string>& SetEnv,
                          const std::vector<std::string>& UnsetEnv) {
-  master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
   // The test keeps the terminal's other side open too, so that its mode can
   // be read after the program has ended.
-  slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-  if (slave_ < 0) return;
+  if (!OpenPseudoTerminal(master_, slave_)) return;
   termios T{};
   ::tcgetattr(slave_, &T);
   T.c_lflag |= ICANON | ECHO | ISIG;

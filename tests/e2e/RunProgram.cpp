@@ -1,4 +1,5 @@
 #include "tests/e2e/RunProgram.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,11 +27,9 @@ namespace {
 // end reaches the reader as written (no LF -> CR LF). When the program has
 // ended, reading the master fails with EIO, which ends the reading as the end
 // of a pipe does.
-void OpenPseudoTerminal(int fds[2]) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("posix_openpt");
-  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  if (slave < 0) throw std::runtime_error("pseudo-terminal slave");
+void OpenOutputTerminal(int fds[2]) {
+  int master = -1, slave = -1;
+  if (!OpenPseudoTerminal(master, slave)) throw std::runtime_error("no pseudo-terminal");
   termios t{};
   if (::tcgetattr(slave, &t) != 0) throw std::runtime_error("tcgetattr");
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -44,7 +43,7 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
   int in[2], out[2], err[2];
   if (::pipe(in) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
   if (Options.OutputToTerminal) {
-    OpenPseudoTerminal(out);
+    OpenOutputTerminal(out);
   } else if (::pipe(out) != 0) {
     throw std::runtime_error("pipe");
   }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PseudoTerminal.h"
+
 namespace {
 
 // The C library's own code page 866 table, as an independent reference.
@@ -76,12 +78,7 @@ class TEnv {
 // A pseudo-terminal's slave side, open for the life of the object.
 class TPty {
  public:
-  TPty() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-      slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
-    }
-  }
+  TPty() { OpenPseudoTerminal(master_, slave_); }
   ~TPty() {
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);

@@ -21,6 +21,7 @@
 #include "platform/TextFile.h"
 #include "platform/graph.h"
 #include "platform/input.h"
+#include "tests/support/PseudoTerminal.h"
 
 namespace {
 
@@ -205,12 +206,7 @@ class StdinKeysTest : public ::testing::Test {
   // Puts a terminal on standard input, already in key-at-a-time mode so that
   // what the test types is neither echoed nor held back for a line end.
   void UseTerminal() {
-    Writer = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(Writer, 0);
-    ASSERT_EQ(::grantpt(Writer), 0);
-    ASSERT_EQ(::unlockpt(Writer), 0);
-    Reader = ::open(::ptsname(Writer), O_RDWR | O_NOCTTY);
-    ASSERT_GE(Reader, 0);
+    ASSERT_TRUE(OpenPseudoTerminal(Writer, Reader));
     termios T{};
     ::tcgetattr(Reader, &T);
     T.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -467,11 +463,7 @@ TEST(InputDeathTest, EveryEndingExitsWith255AndFlushesFiles) {
 
 struct Pty {
   int Master = -1, Slave = -1;
-  Pty() {
-    Master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (Master < 0 || ::grantpt(Master) != 0 || ::unlockpt(Master) != 0) return;
-    Slave = ::open(::ptsname(Master), O_RDWR | O_NOCTTY);
-  }
+  Pty() { OpenPseudoTerminal(Master, Slave); }
   ~Pty() {
     if (Slave >= 0) ::close(Slave);
     if (Master >= 0) ::close(Master);
