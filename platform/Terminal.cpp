@@ -47,8 +47,12 @@ bool SetMode(const termios& T) {
 void EnterKeyMode() {
   static const bool HookSet = (AtRunErrorExit(LeaveKeyMode), true);  // every way out restores the terminal
   (void)HookSet;
-  THoldSignals Hold;
+  // Nothing to switch (input from a file or a pipe, or a wait already on):
+  // no signals to hold either, which spares a batch fed on standard input
+  // three system calls a key.
   if (g_waiting || !::isatty(STDIN_FILENO)) return;
+  THoldSignals Hold;
+  if (g_waiting) return;
   if (::tcgetattr(STDIN_FILENO, &g_ownMode) != 0) return;
   g_keyTermios = g_ownMode;
   g_keyTermios.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -59,6 +63,9 @@ void EnterKeyMode() {
 }
 
 void LeaveKeyMode() {
+  // Handlers only ever clear these two: when both are clear already, there is
+  // nothing a handler could see half done.
+  if (!g_waiting && !g_keyMode) return;
   THoldSignals Hold;
   g_waiting = 0;
   SuspendKeyMode();

@@ -25,10 +25,32 @@ const std::array<std::uint32_t, 16> kPalette = {
 
 TState g_state;
 
+TSurface& TSurface::operator=(const TSurface& Other) {
+  if (this == &Other) return *this;
+  Pending_ = Other.Pending_;
+  if (Pending_ < 0) Bytes_ = Other.Bytes_;
+  return *this;
+}
+
+bool TSurface::operator==(const TSurface& Other) const {
+  if (Pending_ >= 0 && Other.Pending_ >= 0) return Pending_ == Other.Pending_;
+  if (Pending_ < 0 && Other.Pending_ < 0) return Bytes_ == Other.Bytes_;
+  const TSurface& Filled = Pending_ >= 0 ? *this : Other;
+  const TSurface& Drawn = Pending_ >= 0 ? Other : *this;
+  const auto Color = static_cast<std::uint8_t>(Filled.Pending_);
+  return std::all_of(Drawn.Bytes_.begin(), Drawn.Bytes_.end(), [Color](std::uint8_t B) { return B == Color; });
+}
+
+void TSurface::Settle() const {
+  if (Pending_ < 0) return;
+  Bytes_.fill(static_cast<std::uint8_t>(Pending_));
+  Pending_ = -1;
+}
+
 raster::TCanvas Canvas() {
   TState& s = State();
   raster::TCanvas c;
-  c.Pixels = s.Pixels.data();
+  c.Pixels = s.Pixels.Writable();
   c.Width = kWidth;
   c.Height = kHeight;
   c.OX = s.VX1;
@@ -116,10 +138,10 @@ void InitGraph(int& GraphDriver, int& GraphMode, const std::string& PathToDriver
   }
   if (State().Open) CloseGraph();
   TState& s = State();
-  // Every setting back to its default. The fresh state is made on the heap:
-  // a temporary would put a whole surface (300 KB) on the stack, whose growth
-  // a memory limit may refuse with a crash instead of the stop with 203.
-  s = *std::make_unique<TState>();
+  // Every setting back to its default, the surface black (in place: the
+  // surface is neither made again nor put on the stack).
+  static_cast<TSettings&>(s) = TSettings{};
+  s.Pixels.Fill(Black);
   s.FontDir = PathToDriver.empty() ? std::string(kDefaultFontDir) : PathToDriver;
   std::string why;
   if (!OpenGraphWindow(why)) {
@@ -175,7 +197,7 @@ bool GraphIsOpen() { return State().Open; }
 void ClearDevice() {
   if (!RequireOpen()) return;
   TState& s = State();
-  s.Pixels.fill(static_cast<std::uint8_t>(s.BkColor));
+  s.Pixels.Fill(static_cast<std::uint8_t>(s.BkColor));
   s.Dirty = true;
   s.PenX = s.PenY = 0;
 }
@@ -199,9 +221,14 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool Clip) {
 void ClearViewPort() {
   if (!RequireOpen()) return;
   TState& s = State();
-  for (int y = s.VY1; y <= s.VY2; ++y)
-    std::fill_n(s.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * kWidth + s.VX1,
-                s.VX2 - s.VX1 + 1, static_cast<std::uint8_t>(s.BkColor));
+  const auto Bk = static_cast<std::uint8_t>(s.BkColor);
+  if (s.VX1 == 0 && s.VY1 == 0 && s.VX2 == kWidth - 1 && s.VY2 == kHeight - 1) {
+    s.Pixels.Fill(Bk);
+  } else {
+    std::uint8_t* const Px = s.Pixels.Writable();
+    for (int y = s.VY1; y <= s.VY2; ++y)
+      std::fill_n(Px + static_cast<std::ptrdiff_t>(y) * kWidth + s.VX1, s.VX2 - s.VX1 + 1, Bk);
+  }
   s.Dirty = true;
 }
 
@@ -344,5 +371,5 @@ void FillPoly(int NumPoints, const PointType* Points) {
 
 int GetPixel(int x, int y) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
-  return State().Pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+  return State().Pixels.At(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x));
 }

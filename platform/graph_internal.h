@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -18,10 +19,44 @@ constexpr int kHeight = 480;
 // The 16 EGA colours as 0xRRGGBB.
 extern const std::array<std::uint32_t, 16> kPalette;
 
-// A field added here joins SameState in graph_snapshot.cpp.
-struct TState {
+// The 640 x 480 surface of palette indices, row by row. A fill of the whole
+// surface is only noted: its bytes are written when something next reads the
+// surface or draws on it. A picture begins with such a fill, and a stored
+// picture often replaces it whole right away (the grid of the batch's next
+// record), so the fill is never written at all.
+class TSurface {
+ public:
+  static constexpr std::size_t kSize = static_cast<std::size_t>(kWidth) * kHeight;
+
+  TSurface() = default;
+  TSurface(const TSurface& Other) { *this = Other; }
+  // A pending fill is copied as such; otherwise the bytes.
+  TSurface& operator=(const TSurface& Other);
+  // Every pixel the same, by content (a pending fill against bytes too).
+  bool operator==(const TSurface& Other) const;
+
+  void Fill(std::uint8_t Color) { Pending_ = Color; }
+  std::uint8_t At(std::size_t I) const { return Pending_ >= 0 ? static_cast<std::uint8_t>(Pending_) : Bytes_[I]; }
+  // The bytes for reading or drawing (a pending fill written first).
+  const std::uint8_t* Bytes() const {
+    Settle();
+    return Bytes_.data();
+  }
+  std::uint8_t* Writable() {
+    Settle();
+    return Bytes_.data();
+  }
+
+ private:
+  void Settle() const;
+
+  mutable std::array<std::uint8_t, kSize> Bytes_{};
+  mutable int Pending_ = -1;  // the colour of every pixel, not yet written; -1 none
+};
+
+// Every setting of the library: the whole state but the surface.
+struct TSettings {
   bool Open = false;
-  std::array<std::uint8_t, kWidth * kHeight> Pixels{};
   bool Dirty = true;
   int Result = grOk;
   std::string ResultDetail;  // extra words for GraphErrorMsg of the last failure
@@ -35,6 +70,11 @@ struct TState {
   FillSettingsType Fill{SolidFill, White};
   TextSettingsType Text{DefaultFont, HorizDir, 1, LeftText, TopText};
   int PenX = 0, PenY = 0;  // relative to the viewport
+};
+
+// A field added here or to TSettings joins SameState in graph_snapshot.cpp.
+struct TState : TSettings {
+  TSurface Pixels;
 };
 
 // The one state of the library (defined in graph.cpp).

@@ -264,7 +264,7 @@ bool PutMask(const TGlyphMask& m, std::int64_t ox, std::int64_t oy, int bx1, int
   if (m.X1 > m.X2) return false;
   if (ox + m.X2 < bx1 || ox + m.X1 > bx2 || oy + m.Y2 < by1 || oy + m.Y1 > by2) return false;
   TState& s = State();
-  std::uint8_t* const pixels = s.Pixels.data();
+  std::uint8_t* const pixels = s.Pixels.Writable();
   if (ox + m.X1 >= bx1 && ox + m.X2 <= bx2 && oy + m.Y1 >= by1 && oy + m.Y2 <= by2) {
     // Locals only: stores of bytes could alias anything held in memory.
     const std::int64_t origin = (oy + s.VY1) * kWidth + (ox + s.VX1);

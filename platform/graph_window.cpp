@@ -274,7 +274,8 @@ void PresentSurface() {
   TState& s = State();
   // Under the dummy driver no one can see a frame: the surface alone is the picture.
   if (!s.Open || !w.Real || w.Lost || !w.Renderer || !w.Texture || !s.Dirty) return;
-  for (std::size_t i = 0; i < s.Pixels.size(); ++i) w.Frame[i] = 0xFF000000u | kPalette[s.Pixels[i] & 15];
+  const std::uint8_t* const Px = s.Pixels.Bytes();
+  for (std::size_t i = 0; i < TSurface::kSize; ++i) w.Frame[i] = 0xFF000000u | kPalette[Px[i] & 15];
   SDL_UpdateTexture(w.Texture, nullptr, w.Frame.data(), kWidth * 4);
   ShowFrame();
   s.Dirty = false;

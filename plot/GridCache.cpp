@@ -16,15 +16,17 @@ namespace {
 // -0 and 0, which may print differently, stay apart).
 struct TGridKey {
   std::array<std::uint64_t, 10> Reals{};
-  std::array<std::int32_t, 9> Ints{};
+  std::array<std::int32_t, 10> Ints{};
   bool operator==(const TGridKey&) const = default;
 };
 
-TGridKey KeyNow(double XUs, double YUs, double XDelta, double YDelta) {
+// AxesColor: -1 for the grid alone, else the colour of the axes drawn over it.
+TGridKey KeyNow(double XUs, double YUs, double XDelta, double YDelta, int AxesColor) {
   TGridKey K;
   const double Reals[] = {XUs, YUs, XDelta, YDelta, XFact, YFact, XMinus, XMaxus, YMinus, YMaxus};
   for (std::size_t i = 0; i < K.Reals.size(); ++i) K.Reals[i] = std::bit_cast<std::uint64_t>(Reals[i]);
-  K.Ints = {XMargin, YMargin, ArrowLength, LegendHeight, MouseInstalled ? 1 : 0, XMax, YMax, GlTextSpX, GlTextSpY};
+  K.Ints = {XMargin, YMargin, ArrowLength, LegendHeight, MouseInstalled ? 1 : 0, XMax, YMax, GlTextSpX, GlTextSpY,
+            AxesColor};
   return K;
 }
 
@@ -39,14 +41,19 @@ constexpr std::size_t kKept = 4;
 std::deque<TEntry> g_entries;
 std::uint64_t g_hits = 0;
 
-}  // namespace
+void DrawGrid(double XUs, double YUs, double XDelta, double YDelta, int AxesColor) {
+  Grid(XUs, YUs, XDelta, YDelta);
+  if (AxesColor < 0) return;
+  Color(static_cast<std::uint16_t>(AxesColor));
+  Axis(XUs, YUs, XDelta, YDelta, 1, 1);
+}
 
-void CachedGrid(double XUs, double YUs, double XDelta, double YDelta) {
+void Cached(double XUs, double YUs, double XDelta, double YDelta, int AxesColor) {
   if (!SpeedTricks().GridCache) {
-    Grid(XUs, YUs, XDelta, YDelta);
+    DrawGrid(XUs, YUs, XDelta, YDelta, AxesColor);
     return;
   }
-  const TGridKey Key = KeyNow(XUs, YUs, XDelta, YDelta);
+  const TGridKey Key = KeyNow(XUs, YUs, XDelta, YDelta, AxesColor);
   for (auto It = g_entries.begin(); It != g_entries.end(); ++It) {
     if (!(It->Key == Key) || !It->Before.IsNow()) continue;
     // Grid looks for a pending interrupt while it draws; so does its copy.
@@ -61,13 +68,21 @@ void CachedGrid(double XUs, double YUs, double XDelta, double YDelta) {
     return;
   }
   TEntry E{Key, TGraphSnapshot::Take(), {}};
-  Grid(XUs, YUs, XDelta, YDelta);
+  DrawGrid(XUs, YUs, XDelta, YDelta, AxesColor);
   // A Grid that changed module gl's variables could not be put back by the
   // graphics state alone: such a call is not kept.
-  if (!(KeyNow(XUs, YUs, XDelta, YDelta) == Key)) return;
+  if (!(KeyNow(XUs, YUs, XDelta, YDelta, AxesColor) == Key)) return;
   E.After = TGraphSnapshot::Take();
   g_entries.push_front(std::move(E));
   if (g_entries.size() > kKept) g_entries.pop_back();
+}
+
+}  // namespace
+
+void CachedGrid(double XUs, double YUs, double XDelta, double YDelta) { Cached(XUs, YUs, XDelta, YDelta, -1); }
+
+void CachedGridUnderAxes(double XUs, double YUs, double XDelta, double YDelta, std::uint16_t AxesColor) {
+  Cached(XUs, YUs, XDelta, YDelta, AxesColor);
 }
 
 namespace gridcache {

@@ -16,10 +16,13 @@
 // Grid reads is part of the key, so a change to the grid's dots or colours
 // needs nothing here (a new input of Grid from outside this state would).
 void CachedGrid(double XUs, double YUs, double XDelta, double YDelta);
+// The same for Grid, then Color(AxesColor) and the grid's axes drawn again
+// over it (Axis(XUs, YUs, XDelta, YDelta, 1, 1)): dim dots under bright axes.
+void CachedGridUnderAxes(double XUs, double YUs, double XDelta, double YDelta, std::uint16_t AxesColor);
 
-// While SpeedTricks().GridCache is off, CachedGrid is Grid.
+// While SpeedTricks().GridCache is off, both only draw.
 namespace gridcache {
-// Calls of CachedGrid answered from the cache since the start (for tests).
+// Calls of either answered from the cache since the start (for tests).
 [[nodiscard]] std::uint64_t Hits();
 // Forgets every kept picture.
 void Clear();

@@ -25,9 +25,7 @@ void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
     // The grid in dark grey, then its axes again in white: the dots stay dim,
     // the axes, ticks and labels as bright as on a small grid.
     Color(DarkGray);
-    CachedGrid(0, 0, 5, 5);
-    Color(White);
-    Axis(0, 0, 5, 5, 1, 1);
+    CachedGridUnderAxes(0, 0, 5, 5, White);
   } else {
     CachedGrid(0, 0, 5, 5);
   }

@@ -76,7 +76,7 @@ bool SaveSurfacePng(const std::string& Path) {
   raw.reserve(static_cast<std::size_t>(kWidth + 1) * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     raw.push_back(0);
-    const auto row = s.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * kWidth;
+    const auto row = s.Pixels.Bytes() + static_cast<std::ptrdiff_t>(y) * kWidth;
     raw.insert(raw.end(), row, row + kWidth);
   }
   std::vector<std::uint8_t> z = {0x78, 0x01};
