@@ -21,11 +21,23 @@ void LeaveKeyMode();
 void SuspendKeyMode();
 void ResumeKeyMode();
 
-// Key-at-a-time mode for the lifetime of a scope.
+// Key-at-a-time mode for the lifetime of a scope. Scopes nest: the outermost
+// one switches the mode (and finds out once whether standard input is a
+// terminal at all), the inner ones leave it as it is.
 class TKeyModeScope {
  public:
-  TKeyModeScope() { EnterKeyMode(); }
-  ~TKeyModeScope() { LeaveKeyMode(); }
+  TKeyModeScope() {
+    if (Depth()++ == 0) EnterKeyMode();
+  }
+  ~TKeyModeScope() {
+    if (--Depth() == 0) LeaveKeyMode();
+  }
   TKeyModeScope(const TKeyModeScope&) = delete;
   TKeyModeScope& operator=(const TKeyModeScope&) = delete;
+
+ private:
+  static int& Depth() {
+    static int D = 0;
+    return D;
+  }
 };

@@ -151,6 +151,24 @@ bool RendererMemoryMissing(SDL_Window* Window) {
   SDL_free(p);
   return missing;
 }
+
+// The last steps of opening a window on the video driver Driver.
+bool FinishOpening(const std::string& Driver) {
+  TWindow& w = Win();
+  if (Driver == "x11") {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.Window, &info) && info.subsystem == SDL_SYSWM_X11)
+      WatchX11Window(info.info.x11.display, static_cast<unsigned long>(info.info.x11.window));
+  }
+  static bool atExit = false;
+  if (!atExit) {
+    // A program that ends normally takes its window down with it.
+    std::atexit(TearDownWindow);
+    atExit = true;
+  }
+  return true;
+}
 }  // namespace
 
 bool OpenGraphWindow(std::string& Why) {
@@ -225,6 +243,12 @@ bool OpenGraphWindow(std::string& Why) {
     return false;
   }
   SDL_SetWindowMinimumSize(w.Window, kWidth, kHeight);
+  if (dummy) {
+    // No one sees a frame (PresentSurface shows none): no renderer, no
+    // texture and no frame buffer to fill, which were most of the start of
+    // a headless run.
+    return FinishOpening(name);
+  }
   w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_SOFTWARE);
   if (w.Renderer) {
     // Button presses are mapped back through the same scale and offset.
@@ -239,19 +263,7 @@ bool OpenGraphWindow(std::string& Why) {
     return false;
   }
   w.Frame.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
-  if (name == "x11") {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(w.Window, &info) && info.subsystem == SDL_SYSWM_X11)
-      WatchX11Window(info.info.x11.display, static_cast<unsigned long>(info.info.x11.window));
-  }
-  static bool atExit = false;
-  if (!atExit) {
-    // A program that ends normally takes its window down with it.
-    std::atexit(TearDownWindow);
-    atExit = true;
-  }
-  return true;
+  return FinishOpening(name);
 }
 
 }  // namespace graph_detail

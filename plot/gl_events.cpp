@@ -1,5 +1,6 @@
 // Module gl: keyboard and mouse events in world coordinates.
 #include "platform/RunError.h"
+#include "platform/Terminal.h"
 #include "platform/input.h"
 #include "plot/gl.h"
 
@@ -37,6 +38,8 @@ void GetPressInfo(std::uint16_t Button, std::uint16_t& Stat, std::uint16_t& Coun
 }
 
 void WaitEvent(TEvent& Event) {
+  // One key-at-a-time mode for the whole wait, not one per look at the keys.
+  const TKeyModeScope KeyMode;
   for (;;) {
     if (KeyPressed()) {
       Event = TEvent{};
