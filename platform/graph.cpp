@@ -25,10 +25,32 @@ const std::array<std::uint32_t, 16> kPalette = {
 
 TState g_state;
 
+namespace {
+std::uint64_t g_lastCopyId = 0;
+}  // namespace
+
+TSurface::TSurface(const TSurface& Other) : Pending_(Other.Pending_), Id_(++g_lastCopyId) {
+  if (Pending_ < 0) Bytes_ = Other.Bytes_;
+  ForgetDrawn();
+}
+
 TSurface& TSurface::operator=(const TSurface& Other) {
   if (this == &Other) return *this;
   Pending_ = Other.Pending_;
-  if (Pending_ < 0) Bytes_ = Other.Bytes_;
+  if (Pending_ >= 0) return *this;  // the bytes, and what is known of them, stay
+  if (Other.Id_ != 0 && Base_ == Other.Id_) {
+    // Only the pixels drawn since the bytes equalled Other.
+    for (std::size_t y = 0; y < static_cast<std::size_t>(kHeight); ++y) {
+      if (Lo_[y] > Hi_[y]) continue;
+      const std::size_t at = y * kWidth + static_cast<std::size_t>(Lo_[y]);
+      std::copy_n(Other.Bytes_.begin() + static_cast<std::ptrdiff_t>(at), Hi_[y] - Lo_[y] + 1,
+                  Bytes_.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  } else {
+    Bytes_ = Other.Bytes_;
+  }
+  Base_ = Other.Id_;
+  ForgetDrawn();
   return *this;
 }
 
@@ -41,16 +63,38 @@ bool TSurface::operator==(const TSurface& Other) const {
   return std::all_of(Drawn.Bytes_.begin(), Drawn.Bytes_.end(), [Color](std::uint8_t B) { return B == Color; });
 }
 
+void TSurface::NoteRows(int Y1, int Y2, int X1, int X2) {
+  for (int y = Y1; y <= Y2; ++y) {
+    const auto Y = static_cast<std::size_t>(y);
+    Lo_[Y] = std::min(Lo_[Y], static_cast<std::int16_t>(X1));
+    Hi_[Y] = std::max(Hi_[Y], static_cast<std::int16_t>(X2));
+  }
+}
+
+void TSurface::SameAs(const TSurface& Copy) {
+  if (Pending_ >= 0 || Copy.Pending_ >= 0) return;
+  Base_ = Copy.Id_;
+  ForgetDrawn();
+}
+
 void TSurface::Settle() const {
   if (Pending_ < 0) return;
   Bytes_.fill(static_cast<std::uint8_t>(Pending_));
   Pending_ = -1;
+  Base_ = 0;  // every byte written
+}
+
+void TSurface::ForgetDrawn() const {
+  Lo_.fill(static_cast<std::int16_t>(kWidth));
+  Hi_.fill(-1);
 }
 
 raster::TCanvas Canvas() {
   TState& s = State();
   raster::TCanvas c;
   c.Pixels = s.Pixels.Writable();
+  c.RowLo = s.Pixels.RowLo();
+  c.RowHi = s.Pixels.RowHi();
   c.Width = kWidth;
   c.Height = kHeight;
   c.OX = s.VX1;
@@ -228,6 +272,7 @@ void ClearViewPort() {
     std::uint8_t* const Px = s.Pixels.Writable();
     for (int y = s.VY1; y <= s.VY2; ++y)
       std::fill_n(Px + static_cast<std::ptrdiff_t>(y) * kWidth + s.VX1, s.VX2 - s.VX1 + 1, Bk);
+    s.Pixels.NoteRows(s.VY1, s.VY2, s.VX1, s.VX2);
   }
   s.Dirty = true;
 }

@@ -24,12 +24,18 @@ extern const std::array<std::uint32_t, 16> kPalette;
 // surface or draws on it. A picture begins with such a fill, and a stored
 // picture often replaces it whole right away (the grid of the batch's next
 // record), so the fill is never written at all.
+//
+// A copy (a snapshot's surface) gets an identity of its own. The surface
+// remembers the copy its bytes last equalled and the pixels drawn since, row
+// by row; putting that copy back writes only those pixels again. So whoever
+// writes the bytes notes what it set: a canvas from Writable with its row
+// notes (Canvas() in graph.cpp), or NoteRows.
 class TSurface {
  public:
   static constexpr std::size_t kSize = static_cast<std::size_t>(kWidth) * kHeight;
 
-  TSurface() = default;
-  TSurface(const TSurface& Other) { *this = Other; }
+  TSurface() { ForgetDrawn(); }
+  TSurface(const TSurface& Other);
   // A pending fill is copied as such; otherwise the bytes.
   TSurface& operator=(const TSurface& Other);
   // Every pixel the same, by content (a pending fill against bytes too).
@@ -37,21 +43,33 @@ class TSurface {
 
   void Fill(std::uint8_t Color) { Pending_ = Color; }
   std::uint8_t At(std::size_t I) const { return Pending_ >= 0 ? static_cast<std::uint8_t>(Pending_) : Bytes_[I]; }
-  // The bytes for reading or drawing (a pending fill written first).
+  // The bytes for reading (a pending fill written first).
   const std::uint8_t* Bytes() const {
     Settle();
     return Bytes_.data();
   }
+  // The bytes for drawing: the writer notes every pixel it sets, in RowLo and
+  // RowHi (see raster::TCanvas) or with NoteRows.
   std::uint8_t* Writable() {
     Settle();
     return Bytes_.data();
   }
+  std::int16_t* RowLo() { return Lo_.data(); }
+  std::int16_t* RowHi() { return Hi_.data(); }
+  // Columns X1..X2 of rows Y1..Y2 set (all within the surface).
+  void NoteRows(int Y1, int Y2, int X1, int X2);
+  // Copy is a copy of this surface just made: the bytes are the same now.
+  void SameAs(const TSurface& Copy);
 
  private:
   void Settle() const;
+  void ForgetDrawn() const;
 
   mutable std::array<std::uint8_t, kSize> Bytes_{};
   mutable int Pending_ = -1;  // the colour of every pixel, not yet written; -1 none
+  std::uint64_t Id_ = 0;      // a copy's identity (0: not a copy)
+  mutable std::uint64_t Base_ = 0;  // the copy the bytes equal but for the pixels noted (0: none)
+  mutable std::array<std::int16_t, kHeight> Lo_{}, Hi_{};  // per row, the columns set since (Lo > Hi: none)
 };
 
 // Every setting of the library: the whole state but the surface.

@@ -27,6 +27,7 @@ bool SameState(const graph_detail::TState& A, const graph_detail::TState& B) {
 TGraphSnapshot TGraphSnapshot::Take() {
   TGraphSnapshot S;
   S.State_ = std::make_shared<const graph_detail::TState>(graph_detail::State());
+  graph_detail::State().Pixels.SameAs(S.State_->Pixels);
   return S;
 }
 

@@ -271,6 +271,8 @@ bool PutMask(const TGlyphMask& m, std::int64_t ox, std::int64_t oy, int bx1, int
     const int* off = m.Offsets.data();
     const int* const end = off + m.Offsets.size();
     for (; off != end; ++off) pixels[origin + *off] = color;
+    s.Pixels.NoteRows(static_cast<int>(oy + m.Y1 + s.VY1), static_cast<int>(oy + m.Y2 + s.VY1),
+                      static_cast<int>(ox + m.X1 + s.VX1), static_cast<int>(ox + m.X2 + s.VX1));
     return true;
   }
   bool any = false;
@@ -278,6 +280,8 @@ bool PutMask(const TGlyphMask& m, std::int64_t ox, std::int64_t oy, int bx1, int
     const std::int64_t qx = ox + px, qy = oy + py;
     if (qx < bx1 || qx > bx2 || qy < by1 || qy > by2) continue;
     pixels[static_cast<std::size_t>(qy + s.VY1) * kWidth + static_cast<std::size_t>(qx + s.VX1)] = color;
+    const int Row = static_cast<int>(qy + s.VY1), Col = static_cast<int>(qx + s.VX1);
+    s.Pixels.NoteRows(Row, Row, Col, Col);
     any = true;
   }
   return any;

@@ -109,6 +109,7 @@ void InsideThinLine(TCanvas& C, int x1, int y1, int x2, int y2, int color) {
   std::int64_t rem = major;
   for (int i = 0; i <= major; ++i) {
     pixels[at] = c;
+    if (C.RowLo) C.Note(at / C.Width, at % C.Width);
     at += majStep;
     rem += 2 * static_cast<std::int64_t>(minor);
     if (rem >= den && den > 0) {

@@ -20,13 +20,16 @@ struct TPixel {
 // left corner), and the box X1..X2 x Y1..Y2, relative to that origin, outside
 // which nothing is set (the viewport when clipping; always within the
 // surface; empty when X1 > X2 or Y1 > Y2). Touched turns true when a pixel is
-// set.
+// set. With RowLo and RowHi (one entry per surface row) every pixel set is
+// noted there: each row's leftmost and rightmost column set so far.
 struct TCanvas {
   std::uint8_t* Pixels = nullptr;
   int Width = 0, Height = 0;
   int OX = 0, OY = 0;
   int X1 = 0, Y1 = 0, X2 = -1, Y2 = -1;
   bool Touched = false;
+  std::int16_t* RowLo = nullptr;
+  std::int16_t* RowHi = nullptr;
 
   bool Inside(std::int64_t x, std::int64_t y) const { return x >= X1 && x <= X2 && y >= Y1 && y <= Y2; }
   // Sets one pixel given relative to the origin, if it lies in the box.
@@ -35,6 +38,16 @@ struct TCanvas {
     Pixels[static_cast<std::size_t>(y + OY) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x + OX)] =
         static_cast<std::uint8_t>(color & 15);
     Touched = true;
+    Note(y + OY, x + OX);
+  }
+  // Notes a pixel set at surface row R, column Col.
+  void Note(std::int64_t R, std::int64_t Col) {
+    if (!RowLo) return;
+    const auto C = static_cast<std::int16_t>(Col);
+    std::int16_t& Lo = RowLo[R];
+    std::int16_t& Hi = RowHi[R];
+    if (C < Lo) Lo = C;
+    if (C > Hi) Hi = C;
   }
 };
 
