@@ -13,11 +13,20 @@ namespace {
 
 // i * minor / major rounded to the nearest integer, halves up, for
 // 0 <= i, minor <= major < 2^33 (the products need more than 64 bits).
-std::int64_t RoundedStep(std::int64_t i, std::int64_t minor, std::int64_t major) {
+// Also gives the remainder of that division by 2 * major, from which the
+// next steps follow without dividing again: step i + 1 adds 2 * minor to the
+// remainder, and a remainder that reaches 2 * major makes the step one more.
+std::int64_t RoundedStep(std::int64_t i, std::int64_t minor, std::int64_t major, std::int64_t& rem) {
   // Below 2^31 the products fit 64 bits (2 * major^2 + major < 2^63).
-  if (major < (std::int64_t{1} << 31)) return (2 * i * minor + major) / (2 * major);
+  if (major < (std::int64_t{1} << 31)) {
+    const std::int64_t num = 2 * i * minor + major;
+    rem = num % (2 * major);
+    return num / (2 * major);
+  }
   __extension__ using Wide = __int128;
-  return static_cast<std::int64_t>((2 * static_cast<Wide>(i) * minor + major) / (2 * static_cast<Wide>(major)));
+  const Wide num = 2 * static_cast<Wide>(i) * minor + major;
+  rem = static_cast<std::int64_t>(num % (2 * static_cast<Wide>(major)));
+  return static_cast<std::int64_t>(num / (2 * static_cast<Wide>(major)));
 }
 
 
@@ -65,10 +74,18 @@ void WalkLine(int x1, int y1, int x2, int y2, unsigned pattern, int thickness, i
   iFrom = std::max<std::int64_t>(iFrom, 0);
   iTo = std::min<std::int64_t>(iTo, major);
   const int halfWidth = thickness >= 3 ? 1 : 0;
+  std::int64_t rem = 0;
+  std::int64_t step = major == 0 || iFrom > iTo ? 0 : RoundedStep(iFrom, minor, major, rem);
   for (std::int64_t i = iFrom; i <= iTo; ++i) {
+    if (i > iFrom && major > 0) {
+      rem += 2 * minor;
+      if (rem >= 2 * major) {
+        rem -= 2 * major;
+        ++step;
+      }
+    }
     const std::int64_t k = reversed ? major - i : i;
     if (!((pattern >> (15 - (k & 15))) & 1u)) continue;
-    const std::int64_t step = major == 0 ? 0 : RoundedStep(i, minor, major);
     const std::int64_t m = m0 + smaj * i;
     const std::int64_t n = n0 + smin * step;
     for (int across = -halfWidth; across <= halfWidth; ++across) {

@@ -290,6 +290,73 @@ TEST_F(Raster, HugeCoordinatesAreClippedWithoutWalkingTheWholeLine) {
   EXPECT_EQ(Lit().count, 480);
 }
 
+// Line's pixels by their definition, one division per pixel: at step i
+// along the major axis (from the end with the smaller major coordinate) the
+// minor coordinate moves by i * minor / major rounded, halves away from the
+// start; the pattern bit counts from the given first point; thickness 3 adds
+// the neighbours across. Only steps whose major coordinate lies in the box's
+// range are looked at (the box is in viewport coordinates).
+std::vector<std::uint8_t> LineByDefinition(int x1, int y1, int x2, int y2, unsigned Pattern, int Thickness,
+                                           const raster::TCanvas& C) {
+  std::vector<std::uint8_t> Out(640 * 480, 0);
+  const bool XMajorGiven = std::llabs(std::int64_t{x2} - x1) >= std::llabs(std::int64_t{y2} - y1);
+  const bool Reversed = XMajorGiven ? x2 < x1 : y2 < y1;
+  if (Reversed) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const std::int64_t Dx = std::int64_t{x2} - x1, Dy = std::int64_t{y2} - y1;
+  const bool XMajor = std::llabs(Dx) >= std::llabs(Dy);
+  const std::int64_t Major = XMajor ? std::llabs(Dx) : std::llabs(Dy);
+  const std::int64_t Minor = XMajor ? std::llabs(Dy) : std::llabs(Dx);
+  const int SMaj = (XMajor ? Dx : Dy) < 0 ? -1 : 1, SMin = (XMajor ? Dy : Dx) < 0 ? -1 : 1;
+  const std::int64_t M0 = XMajor ? x1 : y1, N0 = XMajor ? y1 : x1;
+  const std::int64_t Lo = XMajor ? C.X1 : C.Y1, Hi = XMajor ? C.X2 : C.Y2;
+  for (std::int64_t M = Lo; M <= Hi; ++M) {
+    const std::int64_t I = (M - M0) * SMaj;
+    if (I < 0 || I > Major) continue;
+    const std::int64_t K = Reversed ? Major - I : I;
+    if (!((Pattern >> (15 - (K & 15))) & 1u)) continue;
+    __extension__ using Wide = __int128;
+    const std::int64_t Step =
+        Major == 0 ? 0 : static_cast<std::int64_t>((2 * Wide{I} * Minor + Major) / (2 * Wide{Major}));
+    const int Half = Thickness >= 3 ? 1 : 0;
+    for (int Across = -Half; Across <= Half; ++Across) {
+      const std::int64_t N = N0 + SMin * Step + Across;
+      const std::int64_t Px = XMajor ? M : N, Py = XMajor ? N : M;
+      if (!C.Inside(Px, Py)) continue;
+      Out[static_cast<std::size_t>((Py + C.OY) * 640 + Px + C.OX)] = 1;
+    }
+  }
+  return Out;
+}
+
+// Random lines, short and long, steep and flat, patterned, thick, with ends
+// far outside the viewport: the walk sets exactly the pixels of the
+// definition.
+TEST_F(Raster, LinesSetThePixelsOfTheirDefinition) {
+  std::mt19937 Gen(17);
+  std::uniform_int_distribution<int> Near(-700, 1300), Far(-2147483647 - 1, 2147483647), Kind(0, 3);
+  const unsigned Patterns[] = {0xFFFF, 0xF8F8, 0xCCCC, 0x1234};
+  for (int Case = 0; Case < 400; ++Case) {
+    const int V = Case % 3;
+    if (V == 0) SetViewPort(0, 0, 639, 479);
+    if (V == 1) SetViewPort(100, 50, 300, 400);
+    if (V == 2) SetViewPort(7, 7, 8, 470);
+    auto Coord = [&] { return Kind(Gen) == 0 ? Far(Gen) : Near(Gen); };
+    const int X1 = Coord(), Y1 = Coord(), X2 = Coord(), Y2 = Coord();
+    Pattern = Patterns[Case % 4];
+    Thickness = Case % 2 ? 3 : 1;
+    std::fill(Px.begin(), Px.end(), 0);
+    Line(X1, Y1, X2, Y2);
+    std::vector<std::uint8_t> Lit(Px.size());
+    for (std::size_t I = 0; I < Px.size(); ++I) Lit[I] = Px[I] != 0;
+    EXPECT_TRUE(Lit == LineByDefinition(X1, Y1, X2, Y2, Pattern, Thickness, C))
+        << "(" << X1 << ", " << Y1 << ") - (" << X2 << ", " << Y2 << ") pattern " << Pattern << " thickness "
+        << Thickness << " viewport " << V;
+  }
+}
+
 // ---- polygons ----
 
 TEST_F(Raster, ArrowHeadPolygonIsFilledAndOutlined) {
