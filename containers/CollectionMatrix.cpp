@@ -100,7 +100,7 @@ TStatus TCollectionMatrix::Widen(std::int16_t AN) {
   const std::size_t keep = static_cast<std::size_t>(N) * ItemSize;
   for (std::int16_t i = 1; i <= M; ++i) {
     void* old = Data[i - 1];
-    if (!old) continue;
+    if (!old || BlockRoom(old) >= bytes) continue;
     void* row = TryAlloc(bytes);
     if (!row) {
       Error();
@@ -133,8 +133,6 @@ std::uint64_t g_matricesMade = 0;  // for the first versions
 }  // namespace
 
 std::uint64_t TCollectionMatrix::FirstVersion() { return ++g_matricesMade << 32; }
-
-void* TCollectionMatrix::NewRowBuffer() const { return TryAlloc(BufferBytes(NLimit, ItemSize)); }
 
 TStatus TCollectionMatrix::InsThisRow(std::int16_t I, void* P) {
   Touch();
