@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
@@ -81,6 +82,21 @@ class TCollectionMatrix : public TMatrix {
       return 1;
     }
     return InsThisRow(static_cast<std::int16_t>(M + 1), P);
+  }
+  // InsTheRow(M + 1, P), inline for a matrix with plain rows whose slot
+  // array has room: a fresh row holding a copy of P's N items, the same
+  // allocation and the same statuses.
+  [[nodiscard]] TStatus AppendTheRow(const void* P) {
+    if (!(M < MLimit && PlainRows())) return InsTheRow(static_cast<std::int16_t>(M + 1), P);
+    void* row = NewRowBuffer();
+    if (row == nullptr) {
+      Error();
+      return -1;
+    }
+    if (N > 0) std::memcpy(row, P, static_cast<std::size_t>(N) * ItemSize);
+    Touch();
+    Data[M++] = row;
+    return 1;
   }
   // Inserts a fresh row at I holding a copy of P's N items.
   [[nodiscard]] virtual TStatus InsTheRow(std::int16_t I, const void* P);
