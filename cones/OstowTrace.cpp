@@ -132,7 +132,7 @@ void TOstowTrace::RecordVersions(const TLongMatrix& A, const TLongMatrix& F, con
                                  const TLongMatrix& E) {
   Rows_ = A.GetM();
   VersionA_ = A.Version();
-  LastRowA_ = Rows_ > 0 ? A.GetRow(Rows_) : nullptr;
+  LastRowA_ = Rows_ > 0 ? A.Row(Rows_).data() : nullptr;
   VersionF_ = F.Version();
   VersionQ_ = Q.Version();
   VersionE_ = E.Version();
@@ -145,7 +145,7 @@ bool TOstowTrace::Extends(const TLongMatrix& A, const TLongMatrix& F, const TLon
   // One operation on A since, which added a row: an insertion (InsThisRow,
   // which InsRow and InsTheRow go through), at the end, since the row that
   // was last is still in its slot.
-  return A.Version() == VersionA_ + 1 && (Rows_ == 0 || A.GetRow(Rows_) == LastRowA_);
+  return A.Version() == VersionA_ + 1 && (Rows_ == 0 || A.Row(Rows_).data() == LastRowA_);
 }
 
 double TOstowTrace::ValueBound(const TNum* H) const {
