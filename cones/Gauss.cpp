@@ -15,6 +15,8 @@
 // combination of Q's row, then of F's, then the gcd division.
 #include "cones/Gauss.h"
 
+#include <utility>
+
 #include "cones/OstowTrace.h"
 #include "cones/RowCombination.h"
 #include "containers/Alloc.h"
@@ -70,13 +72,11 @@ bool TElimination::Start() {
     const TLongRow f = F_->Row(i);
     for (std::int16_t j = 1; j <= N_; ++j) f[j] = i == j ? 1 : 0;
   }
-  for (std::int16_t i = 1; i <= N_; ++i) {
-    TNum* q = Q_->Row(i).data();
-    for (std::int16_t j = 1; j <= M_; ++j) {
-      const TNum* a = A_->Row(j).data();
-      if (a == nullptr) RunError(rt::kNullObject, "item of a nil row");
-      q[j - 1] = a[i - 1];
-    }
+  // Row j of A is column j of Q: each row of A read once.
+  for (std::int16_t j = 1; j <= M_; ++j) {
+    const TNum* a = std::as_const(*A_).Row(j).data();
+    if (a == nullptr) RunError(rt::kNullObject, "item of a nil row");
+    for (std::int16_t i = 1; i <= N_; ++i) Q_->Row(i)[j] = a[i - 1];
   }
   return true;
 }
@@ -92,7 +92,7 @@ bool TElimination::MoveToBasis(std::int16_t I) {
 }
 
 std::int16_t TElimination::PivotColumn(std::int16_t I) const {
-  const TConstLongRow q = Q_->Row(I);  // Q's rows are never nil
+  const TConstLongRow q = std::as_const(*Q_).Row(I);  // Q's rows are never nil
   std::int16_t J = I;
   while (J <= M_ && q[J] == 0) ++J;
   return J;
@@ -120,8 +120,9 @@ bool TElimination::BringPivot(std::int16_t I, std::int16_t J, TNum& Det) {
 // after every combination and as a pivot at most changes sign). Without the
 // most negative value in the rows no check on the way can stop.
 bool TElimination::LeftAlone(std::int16_t II, std::int16_t I) const {
-  return SpeedTricks().GaussSkipsZeros && Q_->Row(II)[I] == 0 && !HoldsMinimum(Q_->Row(II).data(), M_) &&
-         !HoldsMinimum(F_->Row(II).data(), N_);
+  if (!SpeedTricks().GaussSkipsZeros) return false;
+  const TNum* q = std::as_const(*Q_).Row(II).data();
+  return q[I - 1] == 0 && !HoldsMinimum(q, M_) && !HoldsMinimum(std::as_const(*F_).Row(II).data(), N_);
 }
 
 // Row II := (s * row II + t * row I) / d on Q and F, with s = b / g and
@@ -129,8 +130,10 @@ bool TElimination::LeftAlone(std::int16_t II, std::int16_t I) const {
 // combined row.
 bool TElimination::Combine(std::int16_t II, std::int16_t I) {
   TNum s = 0, t = 0;
-  CombinationFactors(Q_->Row(I)[I], Q_->Row(II)[I], s, t);
-  if (Trace_ != nullptr) Trace_->RecordCombination(s, F_->Row(II).data(), t, F_->Row(I).data());
+  const TNum* pivotQ = std::as_const(*Q_).Row(I).data();
+  const TNum* pivotF = std::as_const(*F_).Row(I).data();
+  CombinationFactors(pivotQ[I - 1], std::as_const(*Q_).Row(II)[I], s, t);
+  if (Trace_ != nullptr) Trace_->RecordCombination(s, std::as_const(*F_).Row(II).data(), t, pivotF);
   // The divisor divides both rows and is not 0 (row II of F is never zero),
   // so only exhausted memory can make a division fail.
   bool qMinimum = false;
@@ -138,7 +141,7 @@ bool TElimination::Combine(std::int16_t II, std::int16_t I) {
   if (Plain_) {
     TNum* q = Q_->Row(II).data();
     TNum* f = F_->Row(II).data();
-    done = CombineRay(f, q, s, f, q, t, F_->Row(I).data(), Q_->Row(I).data(), N_, M_, qMinimum);
+    done = CombineRay(f, q, s, f, q, t, pivotF, pivotQ, N_, M_, qMinimum);
   } else if (Q_->MultAddRow(II, s, I, t) == 1 && F_->MultAddRow(II, s, I, t) == 1) {
     const TNum* q = Q_->Row(II).data();
     qMinimum = HoldsMinimum(q, M_);

@@ -339,9 +339,9 @@ bool TOstowEngine::MakeRay(std::int16_t Plus, std::int16_t Minus) {
   const bool made = CombineRay(f, q, alphaPlus, fp, Store_.QRow[Plus - 1], alphaMinus, fm, Store_.QRow[Minus - 1],
                                N_, Q_->GetN(), qMinimum);
   if (qMinimum) Trace_.RecordMinimumInQ();
-  if (F_->InsThisRow(static_cast<std::int16_t>(F_->GetM() + 1), f) != 1) return false;
+  if (F_->AppendThisRow(f) != 1) return false;
   static_cast<void>(heldF.Release());  // the matrix's now
-  if (Q_->InsThisRow(static_cast<std::int16_t>(Q_->GetM() + 1), q) != 1) return false;
+  if (Q_->AppendThisRow(q) != 1) return false;
   static_cast<void>(heldQ.Release());
   return made;
 }

@@ -12,21 +12,6 @@ namespace {
 
 double Magnitude(TNum v) { return std::fabs(static_cast<double>(v)); }
 
-// At[j] := F1 * R1[j] and At[N + j] := F2 * R2[j], exact in 64 bits: for
-// 32-bit items; false (nothing kept) for wider ones.
-template <class T>
-bool StoreProducts(std::int64_t* At, T F1, const T* R1, T F2, const T* R2, std::int16_t N) {
-  if constexpr (sizeof(T) != 4) {
-    return false;
-  } else {
-    for (std::int16_t j = 0; j < N; ++j) {
-      At[j] = static_cast<std::int64_t>(F1) * R1[j];
-      At[N + j] = static_cast<std::int64_t>(F2) * R2[j];
-    }
-    return true;
-  }
-}
-
 }  // namespace
 
 TOstowTrace::~TOstowTrace() { TryFree(Products_); }
@@ -45,26 +30,46 @@ void TOstowTrace::StartFullRun(std::int16_t N) {
 
 void TOstowTrace::RecordCombination(TNum Factor1, const TNum* Row1, TNum Factor2, const TNum* Row2) {
   if (N_ > kMaxColumns) return;
-  // |Factor1 * Row1_j| and |Factor2 * Row2_j| are at most their sum, and so
-  // is the combined item before and after its division.
-  const double f1 = Magnitude(Factor1);
-  const double f2 = Magnitude(Factor2);
-  double sum = 0;
-  for (std::int16_t j = 0; j < N_; ++j) {
-    const double u = f1 * Magnitude(Row1[j]) + f2 * Magnitude(Row2[j]);
-    ColumnMax_[j] = std::max(ColumnMax_[j], u);
-    sum += u;
+  if constexpr (sizeof(TNum) == 4) {
+    // The products, exact in 64 bits, go to the list and bound the columns:
+    // |Factor1 * Row1_j| + |Factor2 * Row2_j| (at most 2^63) bounds both and
+    // the combined item before and after its division.
+    std::int64_t* at = ProductRoom();
+    std::int64_t scratch[2 * kMaxColumns];
+    std::int64_t* products = at != nullptr ? at : scratch;
+    double sum = 0;
+    for (std::int16_t j = 0; j < N_; ++j) {
+      const std::int64_t p1 = static_cast<std::int64_t>(Factor1) * Row1[j];
+      const std::int64_t p2 = static_cast<std::int64_t>(Factor2) * Row2[j];
+      products[j] = p1;
+      products[N_ + j] = p2;
+      const auto magnitude1 = static_cast<std::uint64_t>(p1 < 0 ? -p1 : p1);
+      const auto magnitude2 = static_cast<std::uint64_t>(p2 < 0 ? -p2 : p2);
+      const auto u = static_cast<double>(magnitude1 + magnitude2);
+      ColumnMax_[j] = std::max(ColumnMax_[j], u);
+      sum += u;
+    }
+    SumMax_ = std::max(SumMax_, sum);
+    if (at != nullptr) ProductRows_ += 2;
+  } else {
+    // |Factor1 * Row1_j| and |Factor2 * Row2_j| are at most their sum, and so
+    // is the combined item before and after its division. With 128-bit items
+    // the exact check has no wider type to work in: no products are kept.
+    const double f1 = Magnitude(Factor1);
+    const double f2 = Magnitude(Factor2);
+    double sum = 0;
+    for (std::int16_t j = 0; j < N_; ++j) {
+      const double u = f1 * Magnitude(Row1[j]) + f2 * Magnitude(Row2[j]);
+      ColumnMax_[j] = std::max(ColumnMax_[j], u);
+      sum += u;
+    }
+    SumMax_ = std::max(SumMax_, sum);
+    ProductsLost_ = true;
   }
-  SumMax_ = std::max(SumMax_, sum);
-  KeepProducts(Factor1, Row1, Factor2, Row2);
 }
 
-void TOstowTrace::KeepProducts(TNum Factor1, const TNum* Row1, TNum Factor2, const TNum* Row2) {
-  if (ProductsLost_) return;
-  if (sizeof(TNum) != 4) {
-    ProductsLost_ = true;  // 128-bit items: the exact check has no wider type to work in
-    return;
-  }
+std::int64_t* TOstowTrace::ProductRoom() {
+  if (ProductsLost_) return nullptr;
   if (ProductRows_ + 2 > Capacity_) {
     // Twice the room, at least for 64 rows; the list is a record, so memory
     // that runs out only costs the exact check (the full run is made then).
@@ -73,19 +78,14 @@ void TOstowTrace::KeepProducts(TNum Factor1, const TNum* Row1, TNum Factor2, con
                                                       static_cast<std::size_t>(N_)));
     if (grown == nullptr) {
       ProductsLost_ = true;
-      return;
+      return nullptr;
     }
     if (ProductRows_ > 0) std::memcpy(grown, Products_, sizeof(std::int64_t) * static_cast<std::size_t>(ProductRows_) * static_cast<std::size_t>(N_));
     TryFree(Products_);
     Products_ = grown;
     Capacity_ = capacity;
   }
-  std::int64_t* at = Products_ + static_cast<std::ptrdiff_t>(ProductRows_) * N_;
-  if (!StoreProducts(at, Factor1, Row1, Factor2, Row2, N_)) {
-    ProductsLost_ = true;
-    return;
-  }
-  ProductRows_ += 2;
+  return Products_ + static_cast<std::ptrdiff_t>(ProductRows_) * N_;
 }
 
 bool TOstowTrace::ValuesStayInRange(const TNum* H) const {
@@ -132,7 +132,7 @@ void TOstowTrace::RecordVersions(const TLongMatrix& A, const TLongMatrix& F, con
                                  const TLongMatrix& E) {
   Rows_ = A.GetM();
   VersionA_ = A.Version();
-  LastRowA_ = Rows_ > 0 ? A.GetRow(Rows_) : nullptr;
+  LastRowA_ = Rows_ > 0 ? A.Row(Rows_).data() : nullptr;
   VersionF_ = F.Version();
   VersionQ_ = Q.Version();
   VersionE_ = E.Version();
@@ -145,7 +145,7 @@ bool TOstowTrace::Extends(const TLongMatrix& A, const TLongMatrix& F, const TLon
   // One operation on A since, which added a row: an insertion (InsThisRow,
   // which InsRow and InsTheRow go through), at the end, since the row that
   // was last is still in its slot.
-  return A.Version() == VersionA_ + 1 && (Rows_ == 0 || A.GetRow(Rows_) == LastRowA_);
+  return A.Version() == VersionA_ + 1 && (Rows_ == 0 || A.Row(Rows_).data() == LastRowA_);
 }
 
 double TOstowTrace::ValueBound(const TNum* H) const {

@@ -106,7 +106,9 @@ class TOstowTrace {
   std::int32_t ProductRows_ = 0;
   std::int32_t Capacity_ = 0;
   bool ProductsLost_ = false;  // memory ran out: the list is not complete
-  void KeepProducts(TNum Factor1, const TNum* Row1, TNum Factor2, const TNum* Row2);
+  // Room for the next two rows of the list, grown as needed; null when the
+  // list is lost.
+  std::int64_t* ProductRoom();
   void RecordVersions(const TLongMatrix& A, const TLongMatrix& F, const TLongMatrix& Q, const TLongMatrix& E);
   TAppendPath Path_ = TAppendPath::kNone;
 };

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 #include "containers/Number.h"
+#include "platform/CheckedRows.h"
+#include "platform/GCD.h"
+#include "platform/RunError.h"
 
 PROBE_NUM_BEGIN
 
@@ -14,18 +17,18 @@ PROBE_NUM_BEGIN
 // entry C of y against the entry B of x: G = LGcd(B, C), S = B / G,
 // T = (-C) / G, checked in that order. Both algorithms of the cone code combine
 // rows this way (Ostow with B > 0 > C); B = C = 0 divides by zero (200).
-void CombinationFactors(TNum B, TNum C, TNum& S, TNum& T);
+inline void CombinationFactors(TNum B, TNum C, TNum& S, TNum& T);
 
 // The gcd of a row F_i of F and its row Q_i = F_i * A^T of Q together, as
 // LGcd(VGcd(F_i, NF), VGcd(Q_i, NQ)) gives it, with the same stops. Every item
 // of Q_i is an integer combination of F_i's items, so the gcd of F_i divides
 // them all: unless it is 0, or Q_i holds an item VGcd could stop on, it is
 // the result. Both algorithms keep Q = F * A^T exactly.
-TNum RayGcd(const TNum* Fi, std::int16_t NF, const TNum* Qi, std::int16_t NQ);
+inline TNum RayGcd(const TNum* Fi, std::int16_t NF, const TNum* Qi, std::int16_t NQ);
 // The same for a caller that knows whether F_i and Q_i hold the most negative
 // value (-2147483648 in 32 bits)
 // (CheckedCombineRows tells it of the rows it makes).
-TNum RayGcd(const TNum* Fi, std::int16_t NF, bool FiHoldsMinimum, const TNum* Qi,
+inline TNum RayGcd(const TNum* Fi, std::int16_t NF, bool FiHoldsMinimum, const TNum* Qi,
                     std::int16_t NQ, bool QiHoldsMinimum);
 
 // A ray's two rows combined and divided by the ray's gcd, as both algorithms
@@ -35,8 +38,43 @@ TNum RayGcd(const TNum* Fi, std::int16_t NF, bool FiHoldsMinimum, const TNum* Qi
 // (in place). False when d is 0 or does not divide (F and Q are then not
 // defined); QHeldMinimum tells whether the combined row of Q held the most
 // negative value.
-[[nodiscard]] bool CombineRay(TNum* F, TNum* Q, TNum S, const TNum* XF,
+[[nodiscard]] inline bool CombineRay(TNum* F, TNum* Q, TNum S, const TNum* XF,
                               const TNum* XQ, TNum T, const TNum* YF, const TNum* YQ,
                               std::int16_t NF, std::int16_t NQ, bool& QHeldMinimum);
+
+// ---------------------------------------------------------------------------
+// Implementation, inline: both algorithms call these once per combined row of
+// a few items.
+
+
+inline void CombinationFactors(TNum B, TNum C, TNum& S, TNum& T) {
+  const TNum G = LGcd(B, C);
+  S = CheckedDiv(B, G);
+  T = CheckedDiv(CheckedNeg(C), G);
+}
+
+inline TNum RayGcd(const TNum* Fi, std::int16_t NF, const TNum* Qi, std::int16_t NQ) {
+  return RayGcd(Fi, NF, HoldsMinimum(Fi, NF), Qi, NQ, HoldsMinimum(Qi, NQ));
+}
+
+inline TNum RayGcd(const TNum* Fi, std::int16_t NF, bool FiHoldsMinimum, const TNum* Qi,
+                    std::int16_t NQ, bool QiHoldsMinimum) {
+  // VGcd stops (215) only on the most negative value; without it, it is the
+  // gcd of the magnitudes.
+  const TNum gf = FiHoldsMinimum || NF < 1 ? VGcd(Fi, NF) : MagnitudesGcd(Fi, NF);
+  if (gf != 0 && NQ >= 1 && !QiHoldsMinimum) return gf;
+  return LGcd(gf, VGcd(Qi, NQ));
+}
+
+inline bool CombineRay(TNum* F, TNum* Q, TNum S, const TNum* XF, const TNum* XQ,
+                TNum T, const TNum* YF, const TNum* YQ, std::int16_t NF, std::int16_t NQ,
+                bool& QHeldMinimum) {
+  const bool fMinimum = CheckedCombineRows(F, S, XF, T, YF, NF);
+  QHeldMinimum = CheckedCombineRows(Q, S, XQ, T, YQ, NQ);
+  const TNum d = RayGcd(F, NF, fMinimum, Q, NQ, QHeldMinimum);
+  if (d <= 1) return d == 1;
+  const TExactDivisor divisor(d);
+  return divisor.Divide(F, F, NF) && divisor.Divide(Q, Q, NQ);
+}
 
 PROBE_NUM_END

@@ -18,6 +18,10 @@
 // this call fail). Release with TryFree.
 inline void* TryAlloc(std::size_t size);
 inline void TryFree(void* p);
+// The bytes a block of TryAlloc (not null) can hold: at least the size asked
+// for where the block's size class is known, 0 where it is not (a block too
+// large for the pool, or no pool compiled in).
+inline std::size_t BlockRoom(const void* p);
 
 // Owns a block of TryAlloc until Release hands it on: a block that its
 // owner still holds when it goes out of scope is freed, so that an exception
@@ -136,4 +140,14 @@ inline void TryFree(void* p) {
   }
 #endif
   alloc_detail::FreeSlow(p);
+}
+
+inline std::size_t BlockRoom(const void* p) {
+#if PROBE_ALLOC_POOL
+  using namespace alloc_detail;
+  return *reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(p) - kHeader) * kGrain;
+#else
+  static_cast<void>(p);
+  return 0;
+#endif
 }

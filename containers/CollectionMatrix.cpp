@@ -64,12 +64,13 @@ TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
   Touch();
   if (AM < 0 || AM > kMaxRows) RangeError("row count out of range");
   BufferBytes(AN, ItemSize);
-  // The matrix itself keeps the buffers of its first rows when they have
-  // room for AN items (every buffer holds NLimit items), instead of
-  // releasing them and asking for new ones: the same shape, slots and
-  // limits, contents unspecified either way. A descendant sees every row
-  // released through its hooks.
-  const std::int16_t keep = PlainRows() && Data && AN <= NLimit ? std::min(M, AM) : std::int16_t{0};
+  // The matrix itself keeps the buffers of its first rows whose blocks have
+  // room for AN items (every buffer holds NLimit items, and its block perhaps
+  // more: BlockRoom), instead of releasing them and asking for new ones: the
+  // same shape, slots and limits, contents unspecified either way. A
+  // descendant sees every row released through its hooks.
+  const std::size_t bytes = BufferBytes(AN, ItemSize);
+  const std::int16_t keep = PlainRows() && Data ? std::min(M, AM) : std::int16_t{0};
   while (M > keep) DelRow(M);
   if (!Data) {
     std::int16_t limit = AM == 0 ? std::int16_t{1} : AM;
@@ -77,9 +78,14 @@ TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
     if (!Data) return -1;
     MLimit = limit;
   }
-  const std::size_t bytes = BufferBytes(AN, ItemSize);
+  const bool wider = AN > NLimit;
   for (std::int16_t i = 1; i <= keep; ++i) {
-    if (Data[i - 1] == nullptr && (Data[i - 1] = TryAlloc(bytes)) == nullptr) {
+    void*& row = Data[i - 1];
+    if (row != nullptr && wider && BlockRoom(row) < bytes) {
+      TryFree(row);
+      row = nullptr;
+    }
+    if (row == nullptr && (row = TryAlloc(bytes)) == nullptr) {
       DelNilRows();
       Error();
       return -1;
@@ -100,7 +106,7 @@ TStatus TCollectionMatrix::Widen(std::int16_t AN) {
   const std::size_t keep = static_cast<std::size_t>(N) * ItemSize;
   for (std::int16_t i = 1; i <= M; ++i) {
     void* old = Data[i - 1];
-    if (!old) continue;
+    if (!old || BlockRoom(old) >= bytes) continue;
     void* row = TryAlloc(bytes);
     if (!row) {
       Error();
@@ -133,8 +139,6 @@ std::uint64_t g_matricesMade = 0;  // for the first versions
 }  // namespace
 
 std::uint64_t TCollectionMatrix::FirstVersion() { return ++g_matricesMade << 32; }
-
-void* TCollectionMatrix::NewRowBuffer() const { return TryAlloc(BufferBytes(NLimit, ItemSize)); }
 
 TStatus TCollectionMatrix::InsThisRow(std::int16_t I, void* P) {
   Touch();

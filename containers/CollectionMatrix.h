@@ -6,10 +6,13 @@
 // exhaustion; such a null becomes the status -1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
+#include "containers/Alloc.h"
 #include "containers/Matrix.h"
 
 class TCollectionMatrix : public TMatrix {
@@ -69,16 +72,42 @@ class TCollectionMatrix : public TMatrix {
   // A fresh buffer for a row of this matrix (NLimit items, contents
   // unspecified), to be handed to InsThisRow or released with TryFree; null
   // when memory is exhausted (Error is not called: InsRow's caller decides).
-  [[nodiscard]] void* NewRowBuffer() const;
+  [[nodiscard]] void* NewRowBuffer() const { return TryAlloc(static_cast<std::size_t>(NLimit) * ItemSize); }
+  // InsThisRow(M + 1, P), inline for a matrix with plain rows whose slot
+  // array has room (the cone code appends a row per new ray).
+  [[nodiscard]] TStatus AppendThisRow(void* P) {
+    if (P != nullptr && M < MLimit && PlainRows()) {
+      Touch();
+      Data[M++] = P;
+      return 1;
+    }
+    return InsThisRow(static_cast<std::int16_t>(M + 1), P);
+  }
+  // InsTheRow(M + 1, P), inline for a matrix with plain rows whose slot
+  // array has room: a fresh row holding a copy of P's N items, the same
+  // allocation and the same statuses.
+  [[nodiscard]] TStatus AppendTheRow(const void* P) {
+    if (!(M < MLimit && PlainRows())) return InsTheRow(static_cast<std::int16_t>(M + 1), P);
+    void* row = NewRowBuffer();
+    if (row == nullptr) {
+      Error();
+      return -1;
+    }
+    if (N > 0) std::memcpy(row, P, static_cast<std::size_t>(N) * ItemSize);
+    Touch();
+    Data[M++] = row;
+    return 1;
+  }
   // Inserts a fresh row at I holding a copy of P's N items.
   [[nodiscard]] virtual TStatus InsTheRow(std::int16_t I, const void* P);
 
   // Discards all rows, then holds AM rows of AN columns (contents unspecified).
   [[nodiscard]] TStatus Resize(std::int16_t AM, std::int16_t AN);
   // Gives every row room for AN >= N items: N and NLimit become AN, items
-  // 1..N stay, the others are unspecified. Each row moves to a fresh buffer of
-  // AN items, as Resize(M, AN) would make it, without releasing and making the
-  // row slots again (MLimit does not change); a nil row stays nil. Without memory -1 (Error is
+  // 1..N stay, the others are unspecified. A row whose buffer has no room for
+  // AN items moves to a fresh one, as Resize(M, AN) would make it, without
+  // releasing and making the row slots again (MLimit does not change); one
+  // whose block already has the room (BlockRoom) keeps it; a nil row stays nil. Without memory -1 (Error is
   // called): the matrix keeps its old width and items, some rows perhaps in
   // wider buffers.
   [[nodiscard]] TStatus Widen(std::int16_t AN);

@@ -26,7 +26,7 @@ namespace {
 // instead of going on without an answer or with a skeleton that is not one
 // (the matrix itself stops with 201 when it cannot grow past its row limit).
 void InsertLast(TLongMatrix& m, const TVector4& row) {
-  if (m.InsTheRow(static_cast<std::int16_t>(m.GetM() + 1), row.data()) != 1) RunError(rt::kHeapExhausted);
+  if (m.AppendTheRow(row.data()) != 1) RunError(rt::kHeapExhausted);
 }
 }  // namespace
 

@@ -3,35 +3,8 @@
 #include "platform/CheckedRows.h"
 
 namespace {
-// The unsigned type of the same width: magnitudes.
-template <class T>
-struct TMagnitude;
-template <>
-struct TMagnitude<std::int32_t> {
-  using Type = std::uint32_t;
-};
-template <>
-struct TMagnitude<TInt128> {
-  using Type = TUInt128;
-};
-
-template <class T>
-T Gcd(T U, T V) {
-  // Both magnitudes are at most the largest value, and so is their gcd.
-  using TU = typename TMagnitude<T>::Type;
-  return static_cast<T>(MagnitudeGcd(static_cast<TU>(CheckedAbs(U)), static_cast<TU>(CheckedAbs(V))));
-}
-
-template <class T>
-T GcdOfMagnitudes(const T* P, int N) {
-  using TU = typename TMagnitude<T>::Type;
-  TU d = 0;
-  for (int j = N; j > 0 && d != 1; --j) {
-    const T v = P[j - 1];
-    d = MagnitudeGcd(d, static_cast<TU>(v < 0 ? -v : v));
-  }
-  return static_cast<T>(d);
-}
+using gcd_detail::Gcd;
+using gcd_detail::GcdOfMagnitudes;
 
 template <class T>
 T RowGcd(const T* P, std::int16_t N) {
@@ -52,9 +25,5 @@ T RowGcd(const T* P, std::int16_t N) {
 }
 }  // namespace
 
-std::int32_t MagnitudesGcd(const std::int32_t* P, int N) { return GcdOfMagnitudes(P, N); }
-TInt128 MagnitudesGcd(const TInt128* P, int N) { return GcdOfMagnitudes(P, N); }
-std::int32_t LGcd(std::int32_t U, std::int32_t V) { return Gcd(U, V); }
-TInt128 LGcd(TInt128 U, TInt128 V) { return Gcd(U, V); }
 std::int32_t VGcd(const std::int32_t* P, std::int16_t N) { return RowGcd(P, N); }
 TInt128 VGcd(const TInt128* P, std::int16_t N) { return RowGcd(P, N); }

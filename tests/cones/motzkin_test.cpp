@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <climits>
 
 #include "ConeTestUtil.h"
@@ -206,14 +208,41 @@ TEST(OstowDeath, OverflowInACombinationStops) {
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(215), "Runtime error 215");
 }
 
-TEST(OstowDeath, OverflowInAMembershipSumStops) {
-  auto run = [] {
-    auto cone = MakeMatrix({{1, 1}}, 2);
-    auto basis = MakeMatrix({}, 2);
-    const std::int32_t v[] = {INT32_MAX, 1};
-    (void)VectorInCone(v, cone.get(), basis.get());
+// The membership sums stop as CheckedAdd(S, CheckedMul(v, r)) does item by
+// item: on a product or a partial sum outside the 32-bit range, also when the
+// full sum would come back inside it, and not on a sum that is exactly
+// INT32_MIN; a row after the first one that rejects the vector is not read.
+TEST(OstowDeath, MembershipSumsStopAsTheCheckedSteps) {
+  struct {
+    const char* name;
+    TRows cone;
+    std::vector<std::int32_t> v;
+    int stop;  // 0: no stop
+  } cases[] = {
+      {"a partial sum above the range", {{1, 1}}, {INT32_MAX, 1}, 215},
+      {"a product outside the range", {{65536, 0}}, {65536, 0}, 215},
+      {"a partial sum outside, the sum back inside", {{1, 1, -1}}, {INT32_MAX, 1, 1}, 215},
+      {"a negative partial sum below the range", {{1, 1}}, {INT32_MIN, -1}, 215},
+      {"a product of the most negative value and -1", {{-1, 0}}, {INT32_MIN, 0}, 215},
+      {"products of magnitude 2^62 in a row", {{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}},
+       {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}, 215},
+      {"a sum that is the most negative value", {{1, 1}}, {INT32_MIN + 1, -1}, 0},
+      {"an overflow in a row after a rejecting one", {{-1, 0}, {1, 1}}, {1, INT32_MAX}, 0},
   };
-  EXPECT_EXIT(run(), ::testing::ExitedWithCode(215), "Runtime error 215");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&] {
+      auto cone = MakeMatrix(c.cone, static_cast<std::int16_t>(c.v.size()));
+      auto basis = MakeMatrix({}, static_cast<std::int16_t>(c.v.size()));
+      (void)VectorInCone(c.v.data(), cone.get(), basis.get());
+      std::exit(0);
+    };
+    if (c.stop != 0) {
+      EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.stop), "Runtime error 215");
+    } else {
+      EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // leak nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "Helpers.h"
@@ -349,3 +351,30 @@ TEST(AllocFailure, Hook) {
 }
 
 }  // namespace
+
+// BlockRoom never claims more than a block holds: where it knows the room, it
+// is at least the size asked for and below the next size class, the whole
+// room can be written (with the pool on and off: the class is the block's
+// own), and a block too large for the pool gives 0.
+TEST(AllocPool, BlockRoomIsTheBlocksOwn) {
+  for (const bool poolOn : {true, false}) {
+    SCOPED_TRACE(poolOn ? "pool" : "no pool");
+    TScopedSpeedTrick pool(&TSpeedTricks::AllocPool, poolOn);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{12}, std::size_t{16},
+                                   std::size_t{17}, std::size_t{1000}, std::size_t{1024}, std::size_t{1025},
+                                   std::size_t{5000}}) {
+      SCOPED_TRACE(size);
+      auto* p = static_cast<unsigned char*>(TryAlloc(size));
+      ASSERT_NE(p, nullptr);
+      const std::size_t room = BlockRoom(p);
+      if (!AllocPoolCompiledIn() || size > 1024) {
+        EXPECT_EQ(room, 0u);
+      } else {
+        EXPECT_GE(room, std::max<std::size_t>(size, 1));
+        EXPECT_LT(room, std::max<std::size_t>(size, 1) + 16);
+      }
+      for (std::size_t k = 0; k < room; ++k) p[k] = static_cast<unsigned char>(k);
+      TryFree(p);
+    }
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,52 @@ TEST_F(Storage, ResizeOfRowsThatExistGivesTheSameShape) {
   }
 }
 
+// AppendTheRow and AppendThisRow are InsTheRow and InsThisRow at the end:
+// the same rows, shape and slots, with room in the slot array and without,
+// for the matrix itself and for a descendant; and without memory the same
+// status, Error called, the matrix as it was and nothing leaked.
+TEST_F(Storage, AppendingIsInsertingAtTheEnd) {
+  static const std::int32_t row[3] = {7, 8, 9};
+  for (int rows = 0; rows <= 4; ++rows) {
+    SCOPED_TRACE(testing::Message() << rows << " rows before");
+    Rows start;
+    for (int i = 0; i < rows; ++i) start.push_back({i, 2 * i, 3 * i});
+    TLongMatrix inserted(2, 2), plain(2, 2);
+    Recording derived(2, 2);
+    Fill(inserted, 3, start);
+    ASSERT_EQ(inserted.InsTheRow(static_cast<std::int16_t>(inserted.GetM() + 1), row), 1);
+    void* own = inserted.NewRowBuffer();
+    ASSERT_NE(own, nullptr);
+    std::memcpy(own, row, sizeof row);
+    ASSERT_EQ(inserted.InsThisRow(static_cast<std::int16_t>(inserted.GetM() + 1), own), 1);
+    for (TLongMatrix* m : {static_cast<TLongMatrix*>(&plain), static_cast<TLongMatrix*>(&derived)}) {
+      Fill(*m, 3, start);
+      ASSERT_EQ(m->AppendTheRow(row), 1);
+      void* buffer = m->NewRowBuffer();
+      ASSERT_NE(buffer, nullptr);
+      std::memcpy(buffer, row, sizeof row);
+      ASSERT_EQ(m->AppendThisRow(buffer), 1);
+      EXPECT_EQ(RowsOf(*m), RowsOf(inserted));
+      EXPECT_EQ(m->GetMLimit(), inserted.GetMLimit());
+      EXPECT_EQ(m->GetNLimit(), inserted.GetNLimit());
+      EXPECT_TRUE(m->OK());
+    }
+    Recording failing(2, 2);
+    TLongMatrix bare(2, 2);
+    Fill(failing, 3, start);
+    Fill(bare, 3, start);
+    for (TLongMatrix* m : {static_cast<TLongMatrix*>(&failing), static_cast<TLongMatrix*>(&bare)}) {
+      const long before = LiveAllocations();
+      FailAllocAt(1);
+      EXPECT_EQ(m->AppendTheRow(row), -1);
+      FailAllocAt(0);
+      EXPECT_EQ(RowsOf(*m), start);
+      EXPECT_EQ(LiveAllocations(), before);
+    }
+    EXPECT_EQ(failing.errors, 1);
+  }
+}
+
 // Every operation that may change a matrix changes its version, reading
 // never does, and no two matrices share a version.
 TEST_F(Storage, VersionCountsEveryChange) {
@@ -113,6 +160,8 @@ TEST_F(Storage, VersionCountsEveryChange) {
       {"InsRow", [](TLongMatrix& a) { ASSERT_EQ(a.InsRow(1), 1); }},
       {"InsTheRow", [](TLongMatrix& a) { ASSERT_EQ(a.InsTheRow(2, row), 1); }},
       {"InsThisRow", [](TLongMatrix& a) { ASSERT_EQ(a.InsThisRow(1, a.TakeRow(2)), 1); }},
+      {"AppendTheRow", [](TLongMatrix& a) { ASSERT_EQ(a.AppendTheRow(row), 1); }},
+      {"AppendThisRow", [](TLongMatrix& a) { ASSERT_EQ(a.AppendThisRow(a.NewRowBuffer()), 1); }},
       {"InsCol", [](TLongMatrix& a) { ASSERT_EQ(a.InsCol(1), 1); }},
       {"DelCol", [](TLongMatrix& a) { a.DelCol(2); }},
       {"DelRow", [](TLongMatrix& a) { a.DelRow(1); }},
