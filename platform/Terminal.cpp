@@ -51,8 +51,7 @@ void EnterKeyMode() {
   // no signals to hold either, which spares a batch fed on standard input
   // three system calls a key.
   if (g_waiting || !::isatty(STDIN_FILENO)) return;
-  THoldSignals Hold;
-  if (g_waiting) return;
+  THoldSignals Hold;  // (handlers only ever clear g_waiting)
   if (::tcgetattr(STDIN_FILENO, &g_ownMode) != 0) return;
   g_keyTermios = g_ownMode;
   g_keyTermios.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
