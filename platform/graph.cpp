@@ -7,7 +7,6 @@
 #include "platform/graph.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
