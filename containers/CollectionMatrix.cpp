@@ -71,7 +71,11 @@ TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
   // descendant sees every row released through its hooks.
   const std::size_t bytes = BufferBytes(AN, ItemSize);
   const std::int16_t keep = PlainRows() && Data ? std::min(M, AM) : std::int16_t{0};
-  while (M > keep) DelRow(M);
+  // The last rows go first, so no slot moves.
+  while (M > keep) {
+    ReleaseRow(M);
+    --M;
+  }
   if (!Data) {
     std::int16_t limit = AM == 0 ? std::int16_t{1} : AM;
     Data = static_cast<PPointerArray>(TryAlloc(sizeof(void*) * static_cast<std::size_t>(limit)));
@@ -144,36 +148,45 @@ TStatus TCollectionMatrix::InsThisRow(std::int16_t I, void* P) {
   Touch();
   if (!P) return -1;
   CheckIndex(I, M + 1, "row insertion index out of range");
-  if (M < MLimit) {
-    if (I <= M) std::memmove(Data + I, Data + (I - 1), sizeof(void*) * static_cast<std::size_t>(M - I + 1));
-    Data[I - 1] = P;
-    ++M;
-    return 1;
-  }
-  // A full slot array grows by MDelta slots. With a step of zero or below it
-  // cannot grow: the insertion is refused like an exhausted allocation
-  // (-1, Error called, P stays the caller's).
+  if (M == MLimit && !GrowSlots()) return -1;
+  if (I <= M) std::memmove(Data + I, Data + (I - 1), sizeof(void*) * static_cast<std::size_t>(M - I + 1));
+  Data[I - 1] = P;
+  ++M;
+  return 1;
+}
+
+// A full slot array grows by MDelta slots. With a step of zero or below it
+// cannot grow: the insertion is refused like an exhausted allocation (false,
+// Error called).
+bool TCollectionMatrix::GrowSlots() {
   std::int32_t limit = CheckedAdd(MLimit, MDelta);
   if (MDelta <= 0) {
     Error();
-    return -1;
+    return false;
   }
   if (limit > kMaxRows) RangeError("more than 16383 row slots");
-  auto* slots = static_cast<PPointerArray>(TryAlloc(sizeof(void*) * static_cast<std::size_t>(limit)));
+  const auto bytes = [](std::size_t Slots) { return sizeof(void*) * Slots; };
+  if (Data && BlockRoom(Data) >= bytes(static_cast<std::size_t>(limit))) {
+    // The block already has the room (asked for below): only the limit grows.
+    MLimit = static_cast<std::int16_t>(limit);
+    return true;
+  }
+  // Room for twice the slots there are, and for at least kFirstRoom, so
+  // that a matrix that grows a row at a time asks for a block only now and
+  // then; MLimit still grows by MDelta.
+  constexpr std::size_t kFirstRoom = 8;
+  const std::size_t room =
+      std::max({static_cast<std::size_t>(limit), 2 * static_cast<std::size_t>(MLimit), kFirstRoom});
+  auto* slots = static_cast<PPointerArray>(TryAlloc(bytes(room)));
   if (!slots) {
     Error();
-    return -1;
+    return false;
   }
-  if (M > 0) {
-    std::memcpy(slots, Data, sizeof(void*) * static_cast<std::size_t>(I - 1));
-    std::memcpy(slots + I, Data + (I - 1), sizeof(void*) * static_cast<std::size_t>(M - I + 1));
-  }
+  if (M > 0) std::memcpy(slots, Data, bytes(static_cast<std::size_t>(M)));
   TryFree(Data);
   Data = slots;
-  Data[I - 1] = P;
-  ++M;
   MLimit = static_cast<std::int16_t>(limit);
-  return 1;
+  return true;
 }
 
 TStatus TCollectionMatrix::InsTheRow(std::int16_t I, const void* P) {

@@ -173,6 +173,7 @@ class TCollectionMatrix : public TMatrix {
  private:
   void ReleaseAll();
   void ReleaseRow(std::int16_t I);
+  [[nodiscard]] bool GrowSlots();
   [[noreturn]] static void RowIndexError();
 };
 using PCollectionMatrix = TCollectionMatrix*;

@@ -93,7 +93,23 @@ bool CombineRowsOf(T* Out, T A1, const T* R1, T A2, const T* R2, int N) {
 
 inline bool CheckedCombineRows(std::int32_t* Out, std::int32_t A1, const std::int32_t* R1, std::int32_t A2,
                                const std::int32_t* R2, int N) {
-  return checked_rows_detail::CombineRowsOf(Out, A1, R1, A2, R2, N);
+  // In 64 bits: both products are exact there, and while they lie in the
+  // 32-bit range so is their sum. A value lies in the range exactly when
+  // adding 2^31 leaves nothing above the low 32 bits; the sum is formed
+  // modulo 2^64, since once a product has left the range the row stops anyway.
+  std::uint64_t outside = 0;
+  unsigned minimum = 0;
+  const std::int64_t a1 = A1, a2 = A2;
+  for (int j = 0; j < N; ++j) {
+    const auto p1 = static_cast<std::uint64_t>(a1 * R1[j]);
+    const auto p2 = static_cast<std::uint64_t>(a2 * R2[j]);
+    const std::uint64_t sum = p1 + p2;
+    outside |= (p1 + 0x80000000u) | (p2 + 0x80000000u) | (sum + 0x80000000u);
+    minimum |= static_cast<unsigned>(sum + 0x80000000u == 0);
+    Out[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
+  }
+  if ((outside >> 32) != 0) OverflowError();
+  return minimum != 0;
 }
 
 inline bool CheckedCombineRows(TInt128* Out, TInt128 A1, const TInt128* R1, TInt128 A2, const TInt128* R2,

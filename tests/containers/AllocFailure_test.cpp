@@ -40,8 +40,14 @@ struct OpCase {
 };
 
 // Rows (1, 2, 3), (4, 5, 6), (7, 8, 9): the slot array and the rows are full,
-// so inserting a row or a column has to grow them.
-void Start(Counting& a) { Fill(a, 3, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}); }
+// so inserting a row or a column has to grow them. The slot array is made
+// for the three rows at once: its block has no room for the five slots that
+// the next growth asks for (a slot array grown a row at a time may have).
+void Start(TLongMatrix& a) {
+  ASSERT_EQ(a.Resize(3, 3), 1);
+  for (std::int16_t i = 1; i <= 3; ++i)
+    for (std::int16_t j = 1; j <= 3; ++j) a.Put(i, j, 3 * (i - 1) + j);
+}
 
 TEST(AllocFailure, MatrixOperationsLeaveTheMatrixAsItWas) {
   static std::int32_t row[3] = {10, 11, 12};
@@ -113,7 +119,7 @@ TEST(AllocFailure, AddRowsOfAPlainMatrix) {
     for (;; ++n) {
       ASSERT_LT(n, 10) << "the operation never succeeded";
       TLongMatrix a(2, 2);
-      Fill(a, 3, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+      Start(a);
       if (!full) {
         ASSERT_EQ(a.InsRow(4), 1);
         a.DelRow(4);

@@ -300,6 +300,38 @@ TEST_F(Storage, InsertingAtEndGrowsByMDelta) {
   EXPECT_EQ(RowsOf(a), want);
 }
 
+// A full slot array asks for a block with room to spare; the growths that
+// fit in it ask for nothing, so they cannot fail, and MLimit still grows by
+// MDelta. Without the pool (no block sizes known) every growth asks.
+TEST_F(Storage, GrowingIntoTheRoomOfTheSlotBlockAsksForNothing) {
+  TScopedSpeedTrick pool(&TSpeedTricks::AllocPool, true);
+  TLongMatrix a(2, 2);
+  ASSERT_EQ(a.Resize(0, 3), 1);
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(a.InsRow(static_cast<std::int16_t>(a.GetM() + 1)), 1);
+  ASSERT_EQ(a.GetMLimit(), 3);  // grown once: the block holds 8 slots
+  std::vector<void*> rows;
+  for (int k = 0; k < 6; ++k) rows.push_back(a.NewRowBuffer());
+  FailAllocFrom(1);
+  const bool room = AllocPoolCompiledIn();
+  // Rows 3 to 8: 4 and 6 grow into the room, 8 would need a new block.
+  const std::int16_t limits[] = {3, 5, 5, 7, 7, 7};
+  for (int k = 0; k < 6; ++k) {
+    const std::int16_t row = static_cast<std::int16_t>(k + 3);
+    const bool grows = row == 4 || row == 6 || row == 8;
+    const bool fits = !grows || (room && row != 8);
+    SCOPED_TRACE(row);
+    ASSERT_EQ(a.InsThisRow(row, rows[static_cast<std::size_t>(k)]), fits ? 1 : -1);
+    if (!fits) {
+      EXPECT_EQ(a.GetMLimit(), room ? 7 : 3);
+      for (std::size_t j = static_cast<std::size_t>(k); j < rows.size(); ++j) TryFree(rows[j]);
+      break;
+    }
+    EXPECT_EQ(a.GetMLimit(), limits[k]);
+  }
+  FailAllocFrom(0);
+  EXPECT_TRUE(a.OK());
+}
+
 // Row insertion, deletion and moves: a table of operations on the rows
 // (1), (2), (3), (4) and the row order they leave.
 TEST_F(Storage, RowMoves) {

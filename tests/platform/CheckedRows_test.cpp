@@ -43,12 +43,38 @@ TEST(CheckedCombineRowsDeath, AnOverflowAnywhereStops) {
       {"sum below the range", 1, INT32_MIN, -1, 1},
       {"both products out of range, their sum in it", 65536, 65536, -65536, 65536},
       {"-1 times -2147483648", -1, INT32_MIN, 0, 5},
+      {"the square of -2147483648, twice (the sum leaves 64 bits too)", INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+      {"a sum of 2^31 from two products of 2^30", 1, 1 << 30, 1, 1 << 30},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::int32_t r1[] = {1, c.x}, r2[] = {1, c.y};
     std::int32_t out[2];
     EXPECT_EXIT(CheckedCombineRows(out, c.a1, r1, c.a2, r2, 2), testing::ExitedWithCode(215), "Runtime error 215");
+  }
+}
+
+// The result tells whether some item is -2147483648, however it came about;
+// the items agree with the item-by-item checked operations.
+TEST(CheckedCombineRows, TellsWhetherAnItemIsTheMinimum) {
+  struct Case {
+    const char* name;
+    std::int32_t a1, x, a2, y;
+    bool minimum;
+  } cases[] = {
+      {"in range, no minimum", 3, -7, -5, 11, false},
+      {"a product that is the minimum", 2, -(1 << 30), 7, 0, true},
+      {"a sum that is the minimum", 1, -(1 << 30), -1, 1 << 30, true},
+      {"the minimum taken as it is", 1, INT32_MIN, 0, 123, true},
+      {"one above the minimum", 1, INT32_MIN, 1, 1, false},
+      {"the largest value", 1, INT32_MAX - 1, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t r1[] = {1, c.x, 2}, r2[] = {0, c.y, -1};
+    std::int32_t out[3];
+    EXPECT_EQ(CheckedCombineRows(out, c.a1, r1, c.a2, r2, 3), c.minimum);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(out[j], CheckedAdd(CheckedMul(c.a1, r1[j]), CheckedMul(c.a2, r2[j]))) << j;
   }
 }
 
