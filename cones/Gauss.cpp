@@ -15,6 +15,7 @@
 // combination of Q's row, then of F's, then the gcd division.
 #include "cones/Gauss.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cones/OstowTrace.h"
@@ -53,9 +54,16 @@ class TElimination {
   std::int16_t Rows() const { return Q_->GetM(); }
 
  private:
+  // Rows II (not the pivot) and I (the pivot) of Q and of F.
+  struct TRows {
+    TNum* Q;
+    TNum* F;
+    const TNum* PivotQ;
+    const TNum* PivotF;
+  };
   bool Negate(std::int16_t I);
-  bool Combine(std::int16_t II, std::int16_t I);
-  bool LeftAlone(std::int16_t II, std::int16_t I) const;
+  bool Combine(std::int16_t II, std::int16_t I, const TRows& Rows);
+  bool LeftAlone(std::int16_t I, const TRows& Rows) const;
 
   PLongMatrix A_, F_, Q_, E_;
   TOstowTrace* Trace_;
@@ -69,14 +77,20 @@ bool TElimination::Start() {
   if (E_->Resize(0, N_) != 1) return false;
   // The rows Resize made are never nil: they are filled directly.
   for (std::int16_t i = 1; i <= N_; ++i) {
-    const TLongRow f = F_->Row(i);
-    for (std::int16_t j = 1; j <= N_; ++j) f[j] = i == j ? 1 : 0;
+    TNum* f = F_->Row(i).data();
+    std::fill(f, f + N_, TNum{0});
+    f[i - 1] = 1;
   }
-  // Row j of A is column j of Q: each row of A read once.
+  // Row j of A is column j of Q: each row of A read once, Q's rows through
+  // their slots where it has plain rows.
+  void* const* q = Q_->PlainRowSlots();
   for (std::int16_t j = 1; j <= M_; ++j) {
     const TNum* a = std::as_const(*A_).Row(j).data();
     if (a == nullptr) RunError(rt::kNullObject, "item of a nil row");
-    for (std::int16_t i = 1; i <= N_; ++i) Q_->Row(i)[j] = a[i - 1];
+    for (std::int16_t i = 1; i <= N_; ++i) {
+      TNum* row = q != nullptr ? static_cast<TNum*>(q[i - 1]) : Q_->Row(i).data();
+      row[j - 1] = a[i - 1];
+    }
   }
   return true;
 }
@@ -119,29 +133,24 @@ bool TElimination::BringPivot(std::int16_t I, std::int16_t J, TNum& Det) {
 // F, which is 1 (every row of F starts as a unit vector, is divided by its gcd
 // after every combination and as a pivot at most changes sign). Without the
 // most negative value in the rows no check on the way can stop.
-bool TElimination::LeftAlone(std::int16_t II, std::int16_t I) const {
+bool TElimination::LeftAlone(std::int16_t I, const TRows& Rows) const {
   if (!SpeedTricks().GaussSkipsZeros) return false;
-  const TNum* q = std::as_const(*Q_).Row(II).data();
-  return q[I - 1] == 0 && !HoldsMinimum(q, M_) && !HoldsMinimum(std::as_const(*F_).Row(II).data(), N_);
+  return Rows.Q[I - 1] == 0 && !HoldsMinimum(Rows.Q, M_) && !HoldsMinimum(Rows.F, N_);
 }
 
 // Row II := (s * row II + t * row I) / d on Q and F, with s = b / g and
 // t = -c / g (b the pivot, c = Q[II, I], g their gcd) and d the gcd of the
 // combined row.
-bool TElimination::Combine(std::int16_t II, std::int16_t I) {
+bool TElimination::Combine(std::int16_t II, std::int16_t I, const TRows& Rows) {
   TNum s = 0, t = 0;
-  const TNum* pivotQ = std::as_const(*Q_).Row(I).data();
-  const TNum* pivotF = std::as_const(*F_).Row(I).data();
-  CombinationFactors(pivotQ[I - 1], std::as_const(*Q_).Row(II)[I], s, t);
-  if (Trace_ != nullptr) Trace_->RecordCombination(s, std::as_const(*F_).Row(II).data(), t, pivotF);
+  CombinationFactors(Rows.PivotQ[I - 1], Rows.Q[I - 1], s, t);
+  if (Trace_ != nullptr) Trace_->RecordCombination(s, Rows.F, t, Rows.PivotF);
   // The divisor divides both rows and is not 0 (row II of F is never zero),
   // so only exhausted memory can make a division fail.
   bool qMinimum = false;
   bool done = false;
   if (Plain_) {
-    TNum* q = Q_->Row(II).data();
-    TNum* f = F_->Row(II).data();
-    done = CombineRay(f, q, s, f, q, t, pivotF, pivotQ, N_, M_, qMinimum);
+    done = CombineRay(Rows.F, Rows.Q, s, Rows.F, Rows.Q, t, Rows.PivotF, Rows.PivotQ, N_, M_, qMinimum);
   } else if (Q_->MultAddRow(II, s, I, t) == 1 && F_->MultAddRow(II, s, I, t) == 1) {
     const TNum* q = Q_->Row(II).data();
     qMinimum = HoldsMinimum(q, M_);
@@ -152,11 +161,22 @@ bool TElimination::Combine(std::int16_t II, std::int16_t I) {
   return done;
 }
 
+// Plain rows stay where they are while the other rows are combined: the
+// pivot rows are read once for the column. A descendant's row operations may
+// move its rows: they are read again for each row.
 bool TElimination::ClearColumn(std::int16_t I) {
   const std::int16_t rows = Q_->GetM();
+  TRows r{nullptr, nullptr, nullptr, nullptr};
   for (std::int16_t II = 1; II <= rows; ++II) {
-    if (II == I || LeftAlone(II, I)) continue;
-    if (!Combine(II, I)) return false;
+    if (II == I) continue;
+    if (r.PivotQ == nullptr || !Plain_) {
+      r.PivotQ = std::as_const(*Q_).Row(I).data();
+      r.PivotF = std::as_const(*F_).Row(I).data();
+    }
+    r.Q = Q_->Row(II).data();
+    r.F = F_->Row(II).data();
+    if (LeftAlone(I, r)) continue;
+    if (!Combine(II, I, r)) return false;
   }
   return true;
 }

@@ -250,9 +250,14 @@ std::int16_t TOstowEngine::Modification1() const {
 // column of Q here (the record has bounded them inside the 32-bit range).
 void TOstowEngine::Classify() {
   MinusCount_ = PlusCount_ = 0;
+  void* const* qSlots = Q_->PlainRowSlots();
+  void* const* fSlots = F_->PlainRowSlots();
+  // Q's rows are F's rays: F must have each of them.
+  if (F_->GetM() < CurrentOst_) RunError(rt::kRangeCheck, "row index out of range");
   for (std::int16_t i = 1; i <= CurrentOst_; ++i) {
-    TNum* q = Items(Q_, i);
-    TNum* f = Items(F_, i);
+    auto* q = qSlots != nullptr ? static_cast<TNum*>(qSlots[i - 1]) : Items(Q_, i);
+    auto* f = fSlots != nullptr ? static_cast<TNum*>(fSlots[i - 1]) : Items(F_, i);
+    if (q == nullptr || f == nullptr) RunError(rt::kNullObject, "item of a nil row");
     Store_.FRow[i - 1] = f;
     Store_.QRow[i - 1] = q;
     if (NewRow_ != nullptr) q[CurrentColumn_ - 1] = static_cast<TNum>(Dot(f, NewRow_, N_));

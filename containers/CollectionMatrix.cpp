@@ -23,7 +23,11 @@ TCollectionMatrix::TCollectionMatrix(std::int16_t AMDelta, std::int16_t ANDelta)
 // storage. A load that fails calls it, so that the object it refuses holds
 // nothing that could leak or be read.
 void TCollectionMatrix::ReleaseAll() {
-  for (std::int16_t i = 1; i <= M; ++i) ReleaseRow(i);
+  if (PlainRows()) {
+    for (std::int16_t i = 1; i <= M; ++i) TryFree(Data[i - 1]);
+  } else {
+    for (std::int16_t i = 1; i <= M; ++i) ReleaseRow(i);
+  }
   TryFree(Data);
   Data = nullptr;
   M = N = MLimit = NLimit = 0;
@@ -70,11 +74,16 @@ TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
   // same shape, slots and limits, contents unspecified either way. A
   // descendant sees every row released through its hooks.
   const std::size_t bytes = BufferBytes(AN, ItemSize);
-  const std::int16_t keep = PlainRows() && Data ? std::min(M, AM) : std::int16_t{0};
+  const bool plain = PlainRows();
+  const std::int16_t keep = plain && Data ? std::min(M, AM) : std::int16_t{0};
   // The last rows go first, so no slot moves.
-  while (M > keep) {
-    ReleaseRow(M);
-    --M;
+  for (; M > keep; --M) {
+    if (plain) {
+      TryFree(Data[M - 1]);
+      Data[M - 1] = nullptr;
+    } else {
+      ReleaseRow(M);
+    }
   }
   if (!Data) {
     std::int16_t limit = AM == 0 ? std::int16_t{1} : AM;
@@ -98,7 +107,21 @@ TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
   NLimit = AN;
   N = AN;
   for (std::int16_t i = static_cast<std::int16_t>(keep + 1); i <= AM; ++i) {
-    if (InsRow(i) != 1) return -1;
+    if (!plain) {
+      if (InsRow(i) != 1) return -1;
+      continue;
+    }
+    // InsRow(i) of this class, inline: the row's buffer, then its slot.
+    void* row = TryAlloc(bytes);
+    if (!row) {
+      Error();
+      return -1;
+    }
+    if (M == MLimit && !GrowSlots()) {
+      TryFree(row);
+      return -1;
+    }
+    Data[M++] = row;
   }
   return 1;
 }

@@ -133,6 +133,10 @@ class TCollectionMatrix : public TMatrix {
   // built, when the answer is no: such an object only takes the virtual
   // calls.)
   bool PlainRows() const { return plain_rows_ != 0 ? plain_rows_ > 0 : DecidePlainRows(); }
+  // For a reader that walks every row of a matrix with plain rows: its row
+  // slots (row I at [I - 1], a nil row as null), valid until the next change
+  // of its shape; null for a descendant.
+  void* const* PlainRowSlots() const { return PlainRows() ? Data : nullptr; }
   // Checks the storage invariants (for tests).
   bool OK() const;
 
