@@ -72,6 +72,11 @@ std::uint64_t ZeroBits(const T* Items, int Count) {
 // the sum of 32-bit items is formed in).
 using TDotSum = std::conditional_t<sizeof(TNum) == 4, std::int64_t, TNum>;
 TDotSum Dot(const TNum* Row, const TNum* H, std::int16_t N) {
+  if (N == 4) {
+    // The deciphering's rows, unrolled.
+    return static_cast<TDotSum>(Row[0]) * H[0] + static_cast<TDotSum>(Row[1]) * H[1] +
+           static_cast<TDotSum>(Row[2]) * H[2] + static_cast<TDotSum>(Row[3]) * H[3];
+  }
   TDotSum s = 0;
   for (std::int16_t j = 0; j < N; ++j) s += static_cast<TDotSum>(Row[j]) * H[j];
   return s;
