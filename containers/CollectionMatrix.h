@@ -73,28 +73,31 @@ class TCollectionMatrix : public TMatrix {
   // unspecified), to be handed to InsThisRow or released with TryFree; null
   // when memory is exhausted (Error is not called: InsRow's caller decides).
   [[nodiscard]] void* NewRowBuffer() const { return TryAlloc(static_cast<std::size_t>(NLimit) * ItemSize); }
-  // InsThisRow(M + 1, P), inline for a matrix with plain rows whose slot
-  // array has room (the cone code appends a row per new ray).
+  // InsThisRow(M + 1, P), inline for a matrix with plain rows (the cone code
+  // appends a row per new ray): the same growth and the same statuses.
   [[nodiscard]] TStatus AppendThisRow(void* P) {
-    if (P != nullptr && M < MLimit && PlainRows()) {
-      Touch();
-      Data[M++] = P;
-      return 1;
-    }
-    return InsThisRow(static_cast<std::int16_t>(M + 1), P);
+    if (P == nullptr || !PlainRows()) return InsThisRow(static_cast<std::int16_t>(M + 1), P);
+    Touch();
+    if (M == MLimit && !GrowSlots()) return -1;
+    Data[M++] = P;
+    return 1;
   }
-  // InsTheRow(M + 1, P), inline for a matrix with plain rows whose slot
-  // array has room: a fresh row holding a copy of P's N items, the same
-  // allocation and the same statuses.
+  // InsTheRow(M + 1, P), inline for a matrix with plain rows: a fresh row
+  // holding a copy of P's N items, the same allocations in the same order
+  // (the row's buffer, then the slots) and the same statuses.
   [[nodiscard]] TStatus AppendTheRow(const void* P) {
-    if (!(M < MLimit && PlainRows())) return InsTheRow(static_cast<std::int16_t>(M + 1), P);
+    if (!PlainRows()) return InsTheRow(static_cast<std::int16_t>(M + 1), P);
     void* row = NewRowBuffer();
     if (row == nullptr) {
       Error();
       return -1;
     }
-    if (N > 0) std::memcpy(row, P, static_cast<std::size_t>(N) * ItemSize);
     Touch();
+    if (M == MLimit && !GrowSlots()) {
+      TryFree(row);
+      return -1;
+    }
+    if (N > 0) std::memcpy(row, P, static_cast<std::size_t>(N) * ItemSize);
     Data[M++] = row;
     return 1;
   }
