@@ -227,6 +227,10 @@ TEST(OstowDeath, MembershipSumsStopAsTheCheckedSteps) {
       {"products of magnitude 2^62 in a row", {{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}},
        {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}, 215},
       {"a sum that is the most negative value", {{1, 1}}, {INT32_MIN + 1, -1}, 0},
+      {"four items: the third partial sum above the range, the sum back inside", {{1, 1, 1, -1}},
+       {INT32_MAX - 1, 1, 1, 1}, 215},
+      {"four items: a product outside the range in the last place", {{0, 0, 0, 65536}}, {0, 0, 0, 65536}, 215},
+      {"four items: a sum that is the most negative value", {{1, 1, 1, 1}}, {INT32_MIN + 3, -1, -1, -1}, 0},
       {"an overflow in a row after a rejecting one", {{-1, 0}, {1, 1}}, {1, INT32_MAX}, 0},
   };
   for (const auto& c : cases) {
