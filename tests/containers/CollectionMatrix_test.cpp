@@ -300,6 +300,19 @@ TEST_F(Storage, InsertingAtEndGrowsByMDelta) {
   EXPECT_EQ(RowsOf(a), want);
 }
 
+// The row slots are handed out for a matrix with plain rows only: a
+// descendant's rows are read through GetRow.
+TEST_F(Storage, PlainRowSlotsOnlyForPlainRows) {
+  TLongMatrix a(2, 2);
+  Fill(a, 2, {{1, 2}, {3, 4}, {5, 6}});
+  void* const* slots = a.PlainRowSlots();
+  ASSERT_NE(slots, nullptr);
+  for (std::int16_t i = 1; i <= a.GetM(); ++i) EXPECT_EQ(slots[i - 1], a.GetRow(i)) << i;
+  Recording d(2, 2);
+  Fill(d, 2, {{1, 2}});
+  EXPECT_EQ(d.PlainRowSlots(), nullptr);
+}
+
 // A full slot array asks for a block with room to spare; the growths that
 // fit in it ask for nothing, so they cannot fail, and MLimit still grows by
 // MDelta. Without the pool (no block sizes known) every growth asks.
