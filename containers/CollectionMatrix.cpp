@@ -117,11 +117,10 @@ TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
       Error();
       return -1;
     }
-    if (M == MLimit && !GrowSlots()) {
+    if (!PlaceLast(row)) {
       TryFree(row);
       return -1;
     }
-    Data[M++] = row;
   }
   return 1;
 }

@@ -78,9 +78,7 @@ class TCollectionMatrix : public TMatrix {
   [[nodiscard]] TStatus AppendThisRow(void* P) {
     if (P == nullptr || !PlainRows()) return InsThisRow(static_cast<std::int16_t>(M + 1), P);
     Touch();
-    if (M == MLimit && !GrowSlots()) return -1;
-    Data[M++] = P;
-    return 1;
+    return PlaceLast(P) ? 1 : -1;
   }
   // InsTheRow(M + 1, P), inline for a matrix with plain rows: a fresh row
   // holding a copy of P's N items, the same allocations in the same order
@@ -93,12 +91,11 @@ class TCollectionMatrix : public TMatrix {
       return -1;
     }
     Touch();
-    if (M == MLimit && !GrowSlots()) {
+    if (!PlaceLast(row)) {
       TryFree(row);
       return -1;
     }
     if (N > 0) std::memcpy(row, P, static_cast<std::size_t>(N) * ItemSize);
-    Data[M++] = row;
     return 1;
   }
   // Inserts a fresh row at I holding a copy of P's N items.
@@ -181,6 +178,13 @@ class TCollectionMatrix : public TMatrix {
   void ReleaseAll();
   void ReleaseRow(std::int16_t I);
   [[nodiscard]] bool GrowSlots();
+  // Puts Row into a new last slot, growing a full slot array first; false
+  // when the growth is refused (Error called, Row still the caller's).
+  [[nodiscard]] bool PlaceLast(void* Row) {
+    if (M == MLimit && !GrowSlots()) return false;
+    Data[M++] = Row;
+    return true;
+  }
   [[noreturn]] static void RowIndexError();
 };
 using PCollectionMatrix = TCollectionMatrix*;

@@ -70,46 +70,50 @@ inline bool HoldsMinimum(const std::int32_t* Items, int N) { return checked_rows
 inline bool HoldsMinimum(const TInt128* Items, int N) { return checked_rows_detail::HoldsMinimumOf(Items, N); }
 
 namespace checked_rows_detail {
-// The checked combination of two rows: the overflow builtins check exactly;
-// their flags are gathered without a branch per item, and the stop comes
-// after the row (the process ends, or the run is dropped, so where in the
-// row does not matter). True when some sum is the most negative value.
+// The checked combination of two rows: the stop comes after the row (the
+// process ends, or the run is dropped, so where in the row does not matter).
+// True when some sum is the most negative value.
 template <class T>
 bool CombineRowsOf(T* Out, T A1, const T* R1, T A2, const T* R2, int N) {
-  unsigned off = 0;
   unsigned minimum = 0;
-  for (int j = 0; j < N; ++j) {
-    T p1, p2, sum;
-    off |= static_cast<unsigned>(__builtin_mul_overflow(A1, R1[j], &p1));
-    off |= static_cast<unsigned>(__builtin_mul_overflow(A2, R2[j], &p2));
-    off |= static_cast<unsigned>(__builtin_add_overflow(p1, p2, &sum));
-    minimum |= static_cast<unsigned>(sum == checked_detail::kMin<T>);
-    Out[j] = sum;
+  if constexpr (sizeof(T) == 4) {
+    // In 64 bits: both products are exact there, and while they lie in the
+    // 32-bit range so is their sum. A value lies in the range exactly when
+    // adding 2^31 leaves nothing above the low 32 bits; the sum is formed
+    // modulo 2^64, since once a product has left the range the row stops
+    // anyway.
+    std::uint64_t outside = 0;
+    const std::int64_t a1 = A1, a2 = A2;
+    for (int j = 0; j < N; ++j) {
+      const auto p1 = static_cast<std::uint64_t>(a1 * R1[j]);
+      const auto p2 = static_cast<std::uint64_t>(a2 * R2[j]);
+      const std::uint64_t sum = p1 + p2;
+      outside |= (p1 + 0x80000000u) | (p2 + 0x80000000u) | (sum + 0x80000000u);
+      minimum |= static_cast<unsigned>(sum + 0x80000000u == 0);
+      Out[j] = static_cast<T>(static_cast<std::uint32_t>(sum));
+    }
+    if ((outside >> 32) != 0) OverflowError();
+  } else {
+    // The overflow builtins check exactly; their flags are gathered without
+    // a branch per item.
+    unsigned off = 0;
+    for (int j = 0; j < N; ++j) {
+      T p1, p2, sum;
+      off |= static_cast<unsigned>(__builtin_mul_overflow(A1, R1[j], &p1));
+      off |= static_cast<unsigned>(__builtin_mul_overflow(A2, R2[j], &p2));
+      off |= static_cast<unsigned>(__builtin_add_overflow(p1, p2, &sum));
+      minimum |= static_cast<unsigned>(sum == checked_detail::kMin<T>);
+      Out[j] = sum;
+    }
+    if (off != 0) OverflowError();
   }
-  if (off != 0) OverflowError();
   return minimum != 0;
 }
 }  // namespace checked_rows_detail
 
 inline bool CheckedCombineRows(std::int32_t* Out, std::int32_t A1, const std::int32_t* R1, std::int32_t A2,
                                const std::int32_t* R2, int N) {
-  // In 64 bits: both products are exact there, and while they lie in the
-  // 32-bit range so is their sum. A value lies in the range exactly when
-  // adding 2^31 leaves nothing above the low 32 bits; the sum is formed
-  // modulo 2^64, since once a product has left the range the row stops anyway.
-  std::uint64_t outside = 0;
-  unsigned minimum = 0;
-  const std::int64_t a1 = A1, a2 = A2;
-  for (int j = 0; j < N; ++j) {
-    const auto p1 = static_cast<std::uint64_t>(a1 * R1[j]);
-    const auto p2 = static_cast<std::uint64_t>(a2 * R2[j]);
-    const std::uint64_t sum = p1 + p2;
-    outside |= (p1 + 0x80000000u) | (p2 + 0x80000000u) | (sum + 0x80000000u);
-    minimum |= static_cast<unsigned>(sum + 0x80000000u == 0);
-    Out[j] = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
-  }
-  if ((outside >> 32) != 0) OverflowError();
-  return minimum != 0;
+  return checked_rows_detail::CombineRowsOf(Out, A1, R1, A2, R2, N);
 }
 
 inline bool CheckedCombineRows(TInt128* Out, TInt128 A1, const TInt128* R1, TInt128 A2, const TInt128* R2,
