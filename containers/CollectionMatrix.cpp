@@ -107,20 +107,7 @@ TStatus TCollectionMatrix::Resize(std::int16_t AM, std::int16_t AN) {
   NLimit = AN;
   N = AN;
   for (std::int16_t i = static_cast<std::int16_t>(keep + 1); i <= AM; ++i) {
-    if (!plain) {
-      if (InsRow(i) != 1) return -1;
-      continue;
-    }
-    // InsRow(i) of this class, inline: the row's buffer, then its slot.
-    void* row = TryAlloc(bytes);
-    if (!row) {
-      Error();
-      return -1;
-    }
-    if (!PlaceLast(row)) {
-      TryFree(row);
-      return -1;
-    }
+    if (plain ? AppendFreshRow() == nullptr : InsRow(i) != 1) return -1;
   }
   return 1;
 }

@@ -85,16 +85,8 @@ class TCollectionMatrix : public TMatrix {
   // (the row's buffer, then the slots) and the same statuses.
   [[nodiscard]] TStatus AppendTheRow(const void* P) {
     if (!PlainRows()) return InsTheRow(static_cast<std::int16_t>(M + 1), P);
-    void* row = NewRowBuffer();
-    if (row == nullptr) {
-      Error();
-      return -1;
-    }
-    Touch();
-    if (!PlaceLast(row)) {
-      TryFree(row);
-      return -1;
-    }
+    void* row = AppendFreshRow();
+    if (row == nullptr) return -1;
     if (N > 0) std::memcpy(row, P, static_cast<std::size_t>(N) * ItemSize);
     return 1;
   }
@@ -184,6 +176,22 @@ class TCollectionMatrix : public TMatrix {
     if (M == MLimit && !GrowSlots()) return false;
     Data[M++] = Row;
     return true;
+  }
+  // InsRow(M + 1) of this class, inline: a fresh row's buffer (contents
+  // unspecified) in a new last slot, the buffer first, then the slot; null
+  // when either is refused (Error called, nothing changed but the version).
+  [[nodiscard]] void* AppendFreshRow() {
+    void* row = NewRowBuffer();
+    if (row == nullptr) {
+      Error();
+      return nullptr;
+    }
+    Touch();
+    if (!PlaceLast(row)) {
+      TryFree(row);
+      return nullptr;
+    }
+    return row;
   }
   [[noreturn]] static void RowIndexError();
 };
