@@ -18,14 +18,17 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "cones/CheckedDot.h"
 #include "cones/Gauss.h"
 #include "cones/Progress.h"
 #include "cones/RowCombination.h"
+#include "cones/motzkin.h"
 #include "containers/Alloc.h"
 #include "platform/CheckedRows.h"
 #include "platform/RunError.h"
@@ -124,6 +127,26 @@ bool TStepStore::Reserve(std::int16_t Rays, std::int16_t Words) {
 
 // ---- Runs.
 
+// On every way out of a run or an appended row that does not reach its end
+// (an exception: the overflow of a TOverflowTrap), the engine is put back to
+// a fresh state: no appended row pending, no record that could be extended,
+// no kernel; the matrices it leaves are not a skeleton, and whoever goes on
+// with them starts a task anew.
+class TOstowEngine::TUnwindGuard {
+ public:
+  explicit TUnwindGuard(TOstowEngine& Engine) : Engine_(Engine) {}
+  TUnwindGuard(const TUnwindGuard&) = delete;
+  TUnwindGuard& operator=(const TUnwindGuard&) = delete;
+  ~TUnwindGuard() {
+    if (!Dismissed_) Engine_.Reset();
+  }
+  void Dismiss() { Dismissed_ = true; }
+
+ private:
+  TOstowEngine& Engine_;
+  bool Dismissed_ = false;
+};
+
 void TOstowEngine::Bind(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E) {
   A_ = A;
   F_ = F;
@@ -131,15 +154,37 @@ void TOstowEngine::Bind(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix
   E_ = E;
 }
 
+void TOstowEngine::Reset() {
+  NewRow_ = nullptr;
+  LastResult_ = 0;
+  Trace_.StartFullRun(0);
+  KernelOn_ = OutputsBehind_ = false;
+  KernelVersionF_ = KernelVersionQ_ = 0;
+  QWidth_ = QCols_ = 0;
+  Plain_ = true;
+  N_ = R_ = CurrentColumn_ = CurrentOst_ = Words_ = MinusCount_ = PlusCount_ = 0;
+}
+
 std::int8_t TOstowEngine::Run(std::uint8_t Modification) {
+  TUnwindGuard guard(*this);
+  // F and Q behind the kernel's rays get them first (the elimination keeps
+  // their row slots, which the kernel's steps may have grown); matrices
+  // changed since by someone else are theirs.
+  MakeOutputs();
+  KernelOn_ = false;
+  NewRow_ = nullptr;
+  LastResult_ = 0;
   Trace_.StartFullRun(A_->GetN());
   TNum Det = 0;
-  std::int8_t result = LongMatrixGauss(A_, F_, Q_, E_, Det, Recording_ ? &Trace_ : nullptr);
+  std::int8_t result = LongMatrixGauss(A_, F_, Q_, E_, Det, Use_ != TUse::kOnce ? &Trace_ : nullptr);
   if (result != -2) {
     const std::int16_t R = CheckRange16(static_cast<std::int64_t>(A_->GetN()) - E_->GetM());
     result = Steps(static_cast<std::int16_t>(R + 1), Modification, result);
   }
-  if (Recording_) Trace_.RecordEnd(result, Modification, *A_, *F_, *Q_, *E_);
+  if (Use_ != TUse::kOnce) Trace_.RecordEnd(result, Modification, *A_, *F_, *Q_, *E_);
+  LastResult_ = result;
+  TakeIntoKernel(result);
+  guard.Dismiss();
   return result;
 }
 
@@ -164,18 +209,161 @@ std::int8_t TOstowEngine::Append() {
     Trace_.RecordAppendPath(path);
     return result;
   }
+  TUnwindGuard guard(*this);
+  std::int8_t result = 0;
+  if (!KernelAppend(result)) {
+    // The checked step, on F and Q brought up to the rays.
+    MakeOutputs();
+    KernelOn_ = false;
+    result = CheckedAppend();
+    Trace_.RecordAppendEnd(result, *A_, *F_, *Q_, *E_);
+    TakeIntoKernel(result);
+  } else {
+    Trace_.RecordAppendEnd(result, *A_, *F_, *Q_, *E_);
+  }
+  Trace_.RecordAppendPath(TAppendPath::kAppended);
+  LastResult_ = result;
+  guard.Dismiss();
+  return result;
+}
+
+// The step for the new row with checked arithmetic on F and Q.
+std::int8_t TOstowEngine::CheckedAppend() {
   // Q gains the column of the new row, as the elimination's Resize would
   // shape it: every row in a buffer of the new width, the row slots as they are.
   const std::int16_t M = A_->GetM();
-  std::int8_t result = -2;
-  if (Q_->Widen(M) == 1) {
-    NewRow_ = A_->Row(M).data();
-    result = Steps(M, 0, static_cast<std::int8_t>(E_->GetM() > 0 ? 2 : 1));
-    NewRow_ = nullptr;
-  }
-  Trace_.RecordAppendEnd(result, *A_, *F_, *Q_, *E_);
-  Trace_.RecordAppendPath(TAppendPath::kAppended);
+  if (Q_->Widen(M) != 1) return -2;
+  NewRow_ = A_->Row(M).data();
+  const std::int8_t result = Steps(M, 0, static_cast<std::int8_t>(E_->GetM() > 0 ? 2 : 1));
+  NewRow_ = nullptr;
   return result;
+}
+
+// ---- The rays-only kernel (cones/RayKernel.h): F and Q left behind.
+
+bool TOstowEngine::KernelFits(const TLongMatrix& F, const TLongMatrix& Q) const {
+  if constexpr (sizeof(TNum) != 4) {
+    return false;  // its bound is a bound in 32 bits
+  } else {
+    return Use_ == TUse::kOutputsOnRead && A_->GetN() <= TRayKernel::kMaxColumns &&
+           A_->GetM() <= TRayKernel::kMaxRows && F.PlainRows() && Q.PlainRows() && Q.GetN() == A_->GetM() &&
+           F.GetN() == A_->GetN() && Q.GetM() == F.GetM();
+  }
+}
+
+// After a checked run or step that ended with Result: the kernel takes the
+// rays and the zero pattern of Q, where it can keep them.
+void TOstowEngine::TakeIntoKernel(std::int8_t Result) {
+  KernelOn_ = false;
+  if ((Result != 1 && Result != 2) || !KernelFits(*F_, *Q_)) return;
+  const TLongMatrix& F = *F_;
+  const TLongMatrix& Q = *Q_;
+  Kernel_.Clear(A_->GetN());
+  for (std::int16_t i = 1; i <= F.GetM(); ++i) {
+    const TNum* f = F.Row(i).data();
+    const TNum* q = Q.Row(i).data();
+    if (f == nullptr || q == nullptr) return;
+    Kernel_.Add(f, q, Q.GetN());
+  }
+  KernelOn_ = true;
+  OutputsBehind_ = false;
+  KernelVersionF_ = F.Version();
+  KernelVersionQ_ = Q.Version();
+  QWidth_ = Q.GetNLimit();
+  QCols_ = Q.GetN();
+}
+
+// The appended row's step by the kernel; false when it leaves the step to the
+// checked one (nothing has changed then).
+bool TOstowEngine::KernelAppend(std::int8_t& Result) {
+  if (!KernelOn_ || F_->Version() != KernelVersionF_ || Q_->Version() != KernelVersionQ_) return false;
+  const std::int16_t M = A_->GetM();
+  const TNum* h = std::as_const(*A_).Row(M).data();
+  const auto rank = CheckRange16(static_cast<std::int64_t>(A_->GetN()) - E_->GetM());
+  const TRayKernel::TStepEnd end = Kernel_.Step(h, M, rank);
+  if (end == TRayKernel::TStepEnd::kLeft) return false;
+  if (end == TRayKernel::TStepEnd::kRedundant) {
+    A_->DelRow(M);  // and Q's column of it goes
+  } else {
+    // The record of the combinations, as the checked step writes it.
+    for (const TRayKernel::TCombination& c : Kernel_.Combinations()) {
+      Trace_.RecordCombination(c.FactorPlus, Kernel_.Before(c.Plus).F, c.FactorMinus, Kernel_.Before(c.Minus).F);
+    }
+    QCols_ = M;
+  }
+  QWidth_ = M;
+  OutputsBehind_ = true;
+  Result = static_cast<std::int8_t>(E_->GetM() > 0 ? 2 : 1);
+  return true;
+}
+
+namespace {
+
+// X holds Count rows (items unspecified): rows go from its end or fresh ones
+// are appended; Memory exhausted stops with 203.
+void SetRowCount(TLongMatrix& X, std::int16_t Count) {
+  while (X.GetM() > Count) X.DelRow(X.GetM());
+  TNum zeros[TRayKernel::kMaxRows + 1] = {};
+  while (X.GetM() < Count) {
+    if (X.AppendTheRow(zeros) != 1) RunError(rt::kHeapExhausted);
+  }
+}
+
+}  // namespace
+
+void TOstowEngine::MakeOutputs() {
+  if (!KernelOn_ || !OutputsBehind_) return;
+  if (F_->Version() != KernelVersionF_ || Q_->Version() != KernelVersionQ_) {
+    KernelOn_ = false;  // the matrices are someone else's now
+    return;
+  }
+  const std::int16_t count = Kernel_.Count(), n = Kernel_.N();
+  // Q as the checked steps shape it: widened to each new row, the column of
+  // a redundant one deleted again.
+  if (Q_->GetN() != QWidth_ || Q_->GetNLimit() != QWidth_) {
+    if (Q_->Widen(QWidth_) != 1) RunError(rt::kHeapExhausted);
+  }
+  while (Q_->GetN() > QCols_) Q_->DelCol(Q_->GetN());
+  SetRowCount(*F_, count);
+  SetRowCount(*Q_, count);
+  // The slot arrays grow as the rows appended one by one grow them.
+  if (!F_->GrowSlotsTo(Kernel_.Peak()) || !Q_->GrowSlotsTo(Kernel_.Peak())) RunError(rt::kHeapExhausted);
+  void* const* fSlots = F_->WritableRowSlots();
+  void* const* qSlots = Q_->WritableRowSlots();
+  void* const* aSlots = A_->PlainRowSlots();
+  for (std::int16_t i = 0; i < count; ++i) {
+    const TRayKernel::TRay& r = Kernel_.Ray(i);
+    auto* f = static_cast<TNum*>(fSlots[i]);
+    auto* q = static_cast<TNum*>(qSlots[i]);
+    std::copy(r.F, r.F + n, f);
+    // Q = F A^T: inside the range, since the checked steps made these values.
+    for (std::int16_t k = 0; k < QCols_; ++k) {
+      const TNum* a = aSlots != nullptr ? static_cast<const TNum*>(aSlots[k]) : std::as_const(*A_).Row(static_cast<std::int16_t>(k + 1)).data();
+      q[k] = static_cast<TNum>(Dot(r.F, a, n));
+    }
+  }
+  KernelVersionF_ = F_->Version();
+  KernelVersionQ_ = Q_->Version();
+  Trace_.RecordOutputsMade(*F_, *Q_);
+  OutputsBehind_ = false;
+}
+
+bool TOstowEngine::InCone(const TNum* Vector) {
+  if (!KernelOn_ || F_->Version() != KernelVersionF_) {
+    KernelOn_ = false;
+    return VectorInCone(Vector, F_, E_);
+  }
+  const std::int16_t n = Kernel_.N();
+  for (std::int16_t i = 0; i < Kernel_.Count(); ++i) {
+    if (CheckedDot(Vector, Kernel_.Ray(i).F, n) < 0) return false;
+  }
+  const TLongMatrix& E = *E_;
+  for (std::int16_t i = 1; i <= E.GetM(); ++i) {
+    const TNum* e = E.Row(i).data();
+    if (e == nullptr) RunError(rt::kNullObject, "item of a nil row");
+    if (CheckedDot(Vector, e, n) != 0) return false;
+  }
+  return true;
 }
 
 std::int8_t TOstowEngine::Steps(std::int16_t FirstColumn, std::uint8_t Modification, std::int8_t Result) {
@@ -330,7 +518,7 @@ bool TOstowEngine::MakeRay(std::int16_t Plus, std::int16_t Minus) {
   CombinationFactors(Store_.Value[Plus - 1], Store_.Value[Minus - 1], alphaMinus, alphaPlus);
   const TNum* fp = Store_.FRow[Plus - 1];
   const TNum* fm = Store_.FRow[Minus - 1];
-  if (Recording_) Trace_.RecordCombination(alphaPlus, fp, alphaMinus, fm);
+  if (Use_ != TUse::kOnce) Trace_.RecordCombination(alphaPlus, fp, alphaMinus, fm);
   if (!Plain_) {
     // A descendant of TLongMatrix combines and divides its rows itself.
     if (F_->AddRows(Plus, alphaPlus, Minus, alphaMinus) != 1 || Q_->AddRows(Plus, alphaPlus, Minus, alphaMinus) != 1)
@@ -369,6 +557,135 @@ void TOstowEngine::RemoveMinusRays() {
   }
   F_->DelNilRows();
   Q_->DelNilRows();
+}
+
+// ---- The invariants.
+
+namespace {
+
+// The rank of Rows (N items each) over the integers modulo the prime
+// 2^61 - 1: at most the rank over the rationals, and equal to it unless the
+// prime divides every minor of that size (not for the few small rows the
+// tests meet).
+int RankModPrime(std::vector<std::vector<std::int64_t>> Rows, int N) {
+  constexpr std::uint64_t p = (std::uint64_t{1} << 61) - 1;
+  const auto mod = [](TInt128 v) {
+    const TInt128 r = v % static_cast<TInt128>(p);
+    return static_cast<std::uint64_t>(r < 0 ? r + static_cast<TInt128>(p) : r);
+  };
+  const auto mul = [](std::uint64_t a, std::uint64_t b) {
+    return static_cast<std::uint64_t>(static_cast<TUInt128>(a) * b % p);
+  };
+  const auto power = [&mul](std::uint64_t a, std::uint64_t e) {
+    std::uint64_t r = 1;
+    for (; e != 0; e >>= 1, a = mul(a, a)) {
+      if (e & 1) r = mul(r, a);
+    }
+    return r;
+  };
+  std::vector<std::vector<std::uint64_t>> m;
+  for (const auto& row : Rows) {
+    std::vector<std::uint64_t> r;
+    for (const std::int64_t v : row) r.push_back(mod(v));
+    m.push_back(std::move(r));
+  }
+  int rank = 0;
+  for (int col = 0; col < N && rank < static_cast<int>(m.size()); ++col) {
+    auto pivot = static_cast<std::size_t>(rank);
+    while (pivot < m.size() && m[pivot][static_cast<std::size_t>(col)] == 0) ++pivot;
+    if (pivot == m.size()) continue;
+    std::swap(m[pivot], m[static_cast<std::size_t>(rank)]);
+    const auto& top = m[static_cast<std::size_t>(rank)];
+    const std::uint64_t inverse = power(top[static_cast<std::size_t>(col)], p - 2);
+    for (std::size_t i = static_cast<std::size_t>(rank) + 1; i < m.size(); ++i) {
+      const std::uint64_t factor = mul(m[i][static_cast<std::size_t>(col)], inverse);
+      for (std::size_t j = 0; j < static_cast<std::size_t>(N); ++j) {
+        m[i][j] = (m[i][j] + p - mul(factor, top[j])) % p;
+      }
+    }
+    ++rank;
+  }
+  return rank;
+}
+
+std::vector<std::int64_t> RowOf(const TLongMatrix& X, std::int16_t I) {
+  std::vector<std::int64_t> r;
+  const TNum* row = X.Row(I).data();
+  for (std::int16_t j = 0; j < X.GetN(); ++j) r.push_back(row == nullptr ? 0 : static_cast<std::int64_t>(row[j]));
+  return r;
+}
+
+TInt128 DotExact(const std::vector<std::int64_t>& U, const std::vector<std::int64_t>& V) {
+  TInt128 s = 0;
+  for (std::size_t j = 0; j < U.size() && j < V.size(); ++j) s += static_cast<TInt128>(U[j]) * V[j];
+  return s;
+}
+
+}  // namespace
+
+// The rays (the kernel's where F is behind) against A, E and Q.
+bool TOstowEngine::RaysOK() const {
+  // Exact in 128 bits for 32-bit items (the wide build's are not checked).
+  if constexpr (sizeof(TNum) != 4) return true;
+  const TLongMatrix& A = *A_;
+  const TLongMatrix& F = *F_;
+  const TLongMatrix& Q = *Q_;
+  const TLongMatrix& E = *E_;
+  const std::int16_t n = A.GetN();
+  std::vector<std::vector<std::int64_t>> a, e, rays;
+  for (std::int16_t k = 1; k <= A.GetM(); ++k) a.push_back(RowOf(A, k));
+  for (std::int16_t k = 1; k <= E.GetM(); ++k) e.push_back(RowOf(E, k));
+  if (OutputsPending()) {
+    for (std::int16_t i = 0; i < Kernel_.Count(); ++i) {
+      const TNum* f = Kernel_.Ray(i).F;
+      rays.emplace_back(f, f + n);
+    }
+  } else {
+    for (std::int16_t i = 1; i <= F.GetM(); ++i) rays.push_back(RowOf(F, i));
+  }
+  // Ranks and the order of A: rank(A) = N - rows of E, its first R rows the
+  // pivots, E independent and orthogonal to A.
+  const int rank = n - E.GetM();
+  if (RankModPrime(a, n) != rank || RankModPrime(e, n) != E.GetM()) return false;
+  if (rank > static_cast<int>(a.size()) ||
+      RankModPrime(std::vector<std::vector<std::int64_t>>(a.begin(), a.begin() + rank), n) != rank)
+    return false;
+  for (const auto& b : e) {
+    for (const auto& h : a) {
+      if (DotExact(b, h) != 0) return false;
+    }
+  }
+  // Every ray satisfies every inequality; Q = F A^T where Q is not behind.
+  const bool qFits = !OutputsPending();
+  if (qFits && (Q.GetM() != F.GetM() || Q.GetN() != A.GetM())) return false;
+  for (std::size_t i = 0; i < rays.size(); ++i) {
+    const std::vector<std::int64_t> q = qFits ? RowOf(Q, static_cast<std::int16_t>(i + 1)) : std::vector<std::int64_t>{};
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      const TInt128 v = DotExact(rays[i], a[k]);
+      if (v < 0 || (qFits && v != q[k])) return false;
+    }
+  }
+  if (!KernelOn_) return true;
+  // The kernel's rays are F's, their masks Q's zero pattern.
+  if (Kernel_.Count() != static_cast<std::int16_t>(rays.size())) return false;
+  for (std::size_t i = 0; i < rays.size(); ++i) {
+    const TRayKernel::TRay& r = Kernel_.Ray(static_cast<std::int16_t>(i));
+    std::uint64_t zero = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) zero |= static_cast<std::uint64_t>(DotExact(rays[i], a[k]) == 0) << k;
+    if (zero != r.Zero || !std::equal(rays[i].begin(), rays[i].end(), r.F)) return false;
+  }
+  return true;
+}
+
+bool TOstowEngine::OK() const {
+  if (NewRow_ != nullptr || !Trace_.OK()) return false;
+  if (A_ == nullptr || F_ == nullptr || Q_ == nullptr || E_ == nullptr) return !KernelOn_ && LastResult_ == 0;
+  if (KernelOn_ && (Kernel_.N() != A_->GetN() || !Kernel_.OK(A_->GetM()))) return false;
+  // Matrices changed since the last run or step are not the engine's to check.
+  if (Use_ != TUse::kOnce && !Trace_.Unchanged(*A_, *F_, *Q_, *E_)) return true;
+  if (KernelOn_ && (F_->Version() != KernelVersionF_ || Q_->Version() != KernelVersionQ_)) return false;
+  if (LastResult_ != 1 && LastResult_ != 2) return !OutputsPending();
+  return RaysOK();
 }
 
 PROBE_NUM_END

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "cones/OstowTrace.h"
+#include "cones/RayKernel.h"
 #include "containers/Number.h"
 #include "containers/strcts.h"
 
@@ -47,11 +48,14 @@ class TStepStore {
 
 class TOstowEngine {
  public:
-  // What runs keep: the record an appended row needs (the default), or
-  // nothing, for runs that no row will be appended to (Ostow).
-  enum class TUse : std::int8_t { kRecorded, kOnce };
+  // What runs keep: the record an appended row needs (the default); nothing,
+  // for runs that no row will be appended to (Ostow); or the record, with F
+  // and Q allowed to fall behind an appended row that the rays-only kernel
+  // (cones/RayKernel.h) added: the caller then reads them only after
+  // MakeOutputs, and asks InCone for the membership test (core/DecipheringAlg).
+  enum class TUse : std::int8_t { kRecorded, kOnce, kOutputsOnRead };
 
-  explicit TOstowEngine(TUse Use = TUse::kRecorded) : Recording_(Use == TUse::kRecorded) {}
+  explicit TOstowEngine(TUse Use = TUse::kRecorded) : Use_(Use) {}
   TOstowEngine(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E, TUse Use = TUse::kRecorded)
       : TOstowEngine(Use) {
     Bind(A, F, Q, E);
@@ -64,6 +68,10 @@ class TOstowEngine {
   // record of its last run, which counts only while they hold what that run
   // left (cones/OstowTrace.h).
   void Bind(PLongMatrix A, PLongMatrix F, PLongMatrix Q, PLongMatrix E);
+  // Back to the state of a fresh engine, the matrices bound kept: no record,
+  // nothing pending. A run that an exception (the overflow of a
+  // TOverflowTrap) unwinds leaves the engine this way; a task starts so.
+  void Reset();
 
   // Ostow(A, F, Q, E, Modification) (cones/motzkin.h), recorded.
   [[nodiscard]] std::int8_t Run(std::uint8_t Modification);
@@ -71,15 +79,38 @@ class TOstowEngine {
   // with F, Q and E as that run left them: the same matrices and result, the
   // same stops. When the record shows that the full run would repeat the last
   // one up to the new row, only the step for the new row is made
-  // (cones/OstowAppend.h); otherwise the full run.
+  // (cones/OstowAppend.h), by the rays-only kernel where its bound allows;
+  // otherwise the full run.
   [[nodiscard]] std::int8_t Append();
 
+  // Whether F and Q are behind the rays (kOutputsOnRead only).
+  bool OutputsPending() const { return KernelOn_ && OutputsBehind_; }
+  // Brings F and Q up to the rays, with the shapes and row slots the checked
+  // step would have left: afterwards they read as if no kernel had run.
+  // Memory exhausted stops with 203.
+  void MakeOutputs();
+  // VectorInCone(Vector, F, E) (cones/motzkin.h), the same result and stops,
+  // on the rays where F is behind them.
+  bool InCone(const TNum* Vector);
+
   const TOstowTrace& Trace() const { return Trace_; }
+  // The invariants: outside a step no appended row is pending; the record and
+  // the kernel hold theirs; after a run that ended with 1 or 2, A has the rank
+  // N - rows of E with its R pivots first, E is orthogonal to A, every ray
+  // satisfies every inequality, Q = F A^T item by item (where F and Q are not
+  // behind) and the kernel's rays and masks are F's and Q's zero pattern.
+  bool OK() const;
 
  private:
   enum class TStepEnd : std::int8_t { kDone, kRedundant, kCollapsed, kNoMemory };
+  class TUnwindGuard;
 
   TAppendPath AppendPath() const;
+  std::int8_t CheckedAppend();
+  bool KernelAppend(std::int8_t& Result);
+  void TakeIntoKernel(std::int8_t Result);
+  bool KernelFits(const TLongMatrix& F, const TLongMatrix& Q) const;
+  bool RaysOK() const;
   std::int8_t Steps(std::int16_t FirstColumn, std::uint8_t Modification, std::int8_t Result);
   TStepEnd Step(std::uint8_t Modification);
   std::int32_t Fun(std::int16_t J) const;
@@ -97,9 +128,20 @@ class TOstowEngine {
   PLongMatrix E_ = nullptr;
   TOstowTrace Trace_;
   TStepStore Store_;
+  TRayKernel Kernel_;
 
-  bool Recording_;
+  TUse Use_;
   const TNum* NewRow_ = nullptr;  // the appended row while its step is made
+  std::int8_t LastResult_ = 0;    // of the last run or appended row; 0: none
+  // The kernel: whether it holds the rays of the last result, whether F and Q
+  // are behind them, and the versions of F and Q it knows (equal: the
+  // matrices hold the kernel's rays, or are behind them and untouched).
+  bool KernelOn_ = false;
+  bool OutputsBehind_ = false;
+  std::uint64_t KernelVersionF_ = 0;
+  std::uint64_t KernelVersionQ_ = 0;
+  std::int16_t QWidth_ = 0;  // Q's row width (NLimit) the checked steps would have left
+  std::int16_t QCols_ = 0;   // Q's columns then
   // The counters of a run.
   bool Plain_ = true;                // F and Q are TLongMatrix objects themselves
   std::int16_t N_ = 0;               // columns of A

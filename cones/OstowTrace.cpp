@@ -70,12 +70,17 @@ void TOstowTrace::RecordCombination(TNum Factor1, const TNum* Row1, TNum Factor2
 
 std::int64_t* TOstowTrace::ProductRoom() {
   if (ProductsLost_) return nullptr;
-  if (ProductRows_ + 2 > Capacity_) {
+  // Counted in items: a run on wider rows than the last one's finds less room.
+  const std::int64_t needed = (static_cast<std::int64_t>(ProductRows_) + 2) * N_;
+  if (needed > Capacity_) {
     // Twice the room, at least for 64 rows; the list is a record, so memory
     // that runs out only costs the exact check (the full run is made then).
-    const std::int32_t capacity = std::max(64, 2 * Capacity_);
-    auto* grown = static_cast<std::int64_t*>(TryAlloc(sizeof(std::int64_t) * static_cast<std::size_t>(capacity) *
-                                                      static_cast<std::size_t>(N_)));
+    const std::int64_t capacity = std::max<std::int64_t>({64 * std::int64_t{N_}, 2 * std::int64_t{Capacity_}, needed});
+    if (capacity > INT32_MAX) {
+      ProductsLost_ = true;
+      return nullptr;
+    }
+    auto* grown = static_cast<std::int64_t*>(TryAlloc(sizeof(std::int64_t) * static_cast<std::size_t>(capacity)));
     if (grown == nullptr) {
       ProductsLost_ = true;
       return nullptr;
@@ -83,7 +88,7 @@ std::int64_t* TOstowTrace::ProductRoom() {
     if (ProductRows_ > 0) std::memcpy(grown, Products_, sizeof(std::int64_t) * static_cast<std::size_t>(ProductRows_) * static_cast<std::size_t>(N_));
     TryFree(Products_);
     Products_ = grown;
-    Capacity_ = capacity;
+    Capacity_ = static_cast<std::int32_t>(capacity);
   }
   return Products_ + static_cast<std::ptrdiff_t>(ProductRows_) * N_;
 }
@@ -126,6 +131,17 @@ void TOstowTrace::RecordAppendEnd(std::int8_t Result, const TLongMatrix& A, cons
                                   const TLongMatrix& Q, const TLongMatrix& E) {
   Extendable_ = (Result == 1 || Result == 2) && !SawMinimum_;
   RecordVersions(A, F, Q, E);
+}
+
+void TOstowTrace::RecordOutputsMade(const TLongMatrix& F, const TLongMatrix& Q) {
+  VersionF_ = F.Version();
+  VersionQ_ = Q.Version();
+}
+
+bool TOstowTrace::Unchanged(const TLongMatrix& A, const TLongMatrix& F, const TLongMatrix& Q,
+                            const TLongMatrix& E) const {
+  return A.Version() == VersionA_ && F.Version() == VersionF_ && Q.Version() == VersionQ_ &&
+         E.Version() == VersionE_;
 }
 
 void TOstowTrace::RecordVersions(const TLongMatrix& A, const TLongMatrix& F, const TLongMatrix& Q,

@@ -64,6 +64,9 @@ class TOstowTrace {
   // ended with Result and left A (with or without the new row), F, Q and E.
   void RecordAppendEnd(std::int8_t Result, const TLongMatrix& A, const TLongMatrix& F, const TLongMatrix& Q,
                        const TLongMatrix& E);
+  // F and Q were made anew from the rays the last run or step left (the
+  // engine's kernel had left them behind): the record fits them.
+  void RecordOutputsMade(const TLongMatrix& F, const TLongMatrix& Q);
   // How the row just appended was added.
   void RecordAppendPath(TAppendPath Path) { Path_ = Path; }
 
@@ -84,6 +87,8 @@ class TOstowTrace {
   // exactly from the list of products (false when the list was not kept).
   bool ValuesStayInRange(const TNum* H) const;
   TAppendPath LastAppendPath() const { return Path_; }
+  // Whether A, F, Q and E are unchanged since the last recorded run or step.
+  bool Unchanged(const TLongMatrix& A, const TLongMatrix& F, const TLongMatrix& Q, const TLongMatrix& E) const;
   // The invariants of the record.
   bool OK() const;
 
@@ -100,7 +105,8 @@ class TOstowTrace {
   std::uint64_t VersionA_ = 0;         // A's version after the last run
   const void* LastRowA_ = nullptr;     // the buffer of A's last row then
   // The products Factor * Row of every combination recorded since the full
-  // run, N items each, two per combination; Products_ holds Capacity_ rows.
+  // run, N items each, two per combination; Products_ has room for
+  // Capacity_ items (rows of whatever width the runs had).
   // Exact in 64 bits for 32-bit items; with 128-bit items none are kept.
   std::int64_t* Products_ = nullptr;
   std::int32_t ProductRows_ = 0;

@@ -129,6 +129,20 @@ class TCollectionMatrix : public TMatrix {
   // slots (row I at [I - 1], a nil row as null), valid until the next change
   // of its shape; null for a descendant.
   void* const* PlainRowSlots() const { return PlainRows() ? Data : nullptr; }
+  // The same slots for a writer of items (the version counts a change).
+  void* const* WritableRowSlots() {
+    Touch();
+    return PlainRowSlots();
+  }
+  // Grows the slot array as appending rows one by one up to Rows rows would
+  // grow it (MLimit by MDelta at a time); false when a growth is refused
+  // (Error called).
+  [[nodiscard]] bool GrowSlotsTo(std::int16_t Rows) {
+    while (MLimit < Rows) {
+      if (!GrowSlots()) return false;
+    }
+    return true;
+  }
   // Checks the storage invariants (for tests).
   bool OK() const;
 

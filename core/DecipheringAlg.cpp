@@ -47,6 +47,9 @@ void TDecipheringAlg::Init(std::int32_t X, std::int32_t Y, POracle AnOracle, PTh
   TotalAppeals = 0;
   TargetAppeals = 0;
   AlgTerminated = false;
+  // A task starts from a fresh engine, whatever an earlier one left (one that
+  // an overflow unwound included).
+  Engine.Reset();
   CurCone = std::make_unique<TLongMatrix>(2, 2);
   CurOstow = std::make_unique<TLongMatrix>(2, 2);
   CurBasis = std::make_unique<TLongMatrix>(2, 2);
@@ -85,6 +88,13 @@ bool TDecipheringAlg::Query(TPoint Point) {
   return Oracle->Answer(Point);
 }
 
+// VectorInCone on CurOstow and CurBasis: the engine's test on the rays it
+// keeps, where CurOstow is the engine's.
+bool TDecipheringAlg::InCurrentCone(const TNum* Vector) {
+  if (SpeedTricks().AppendAnswers) return Engine.InCone(Vector);
+  return VectorInCone(Vector, CurOstow.get(), CurBasis.get());
+}
+
 bool TDecipheringAlg::Appeal(TPoint Point) {
   if (!CurCone || !CurOstow || !CurBasis) RunError(rt::kNullObject);
   TotalAppeals = CheckRangeU16(static_cast<std::int64_t>(TotalAppeals) + 1);
@@ -92,12 +102,12 @@ bool TDecipheringAlg::Appeal(TPoint Point) {
   const TNum y = Point.Y;
   TVector4 Vector;
   VectorAssign(Vector, CheckedNeg(x), CheckedNeg(y), 1, 0);
-  if (VectorInCone(Vector.data(), CurOstow.get(), CurBasis.get())) {
+  if (InCurrentCone(Vector.data())) {
     OnAppeal(Point, false, true);
     return true;
   }
   VectorAssign(Vector, x, y, -1, -1);
-  if (VectorInCone(Vector.data(), CurOstow.get(), CurBasis.get())) {
+  if (InCurrentCone(Vector.data())) {
     OnAppeal(Point, false, false);
     return false;
   }
@@ -122,6 +132,12 @@ bool TDecipheringAlg::Appeal(TPoint Point) {
   // trick off, by the full run, the reference the tests compare with.
   if (SpeedTricks().AppendAnswers) {
     static_cast<void>(StopOnNoMemory(Engine.Append()));
+    if (Engine.OutputsPending()) {
+      // The skeleton and the incidence matrix, made on their first read.
+      const auto make = [this](TLongMatrix&) { Engine.MakeOutputs(); };
+      CurOstow.Defer(make);
+      CurIncidence.Defer(make);
+    }
   } else {
     static_cast<void>(StopOnNoMemory(Ostow(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), 0)));
   }
@@ -144,7 +160,7 @@ void TDecipheringAlg::OnEnd() {
   // has D > 0, see Appeal), so it never collapses onto its lineality space
   // (-3), and 1 or 2 alike give its skeleton.
   static_cast<void>(StopOnNoMemory(Ostow(CurOstow.get(), CurCone.get(), CurIncidence.get(), CurBasis.get(), 0)));
-  Func->InitByCone(K1, K2, std::move(CurCone), std::move(CurOstow), std::move(CurIncidence),
+  Func->InitByCone(K1, K2, std::move(CurCone), CurOstow.Release(), CurIncidence.Release(),
                    std::move(CurOnes), std::move(CurZeros));
   if (HistoryFile != nullptr) WriteReport();
   QueriesList.reset();

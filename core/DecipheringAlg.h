@@ -15,6 +15,7 @@
 
 #include "cones/OstowEngine.h"
 #include "containers/strcts.h"
+#include "core/DeferredMatrix.h"
 #include "core/Oracle.h"
 #include "core/Point.h"
 #include "core/ThresholdFunction.h"
@@ -66,12 +67,14 @@ class TDecipheringAlg {
   // The oracle's answer, nothing else.
   bool Query(TPoint Point);
 
+  // The skeleton and the incidence matrix are made when first read after an
+  // answer that the engine's kernel added (cones/RayKernel.h).
   UMatrix CurCone;       // 4 columns: inequality rows
-  UMatrix CurOstow;      // 4 columns: skeleton of the current cone
+  TDeferredMatrix CurOstow;  // 4 columns: skeleton of the current cone
   UMatrix CurBasis;      // lineality basis
   UMatrix CurZeros;      // 3 columns: (x, y, 0) per oracle answer of value 0
   UMatrix CurOnes;       // 3 columns: (x, y, 1) per oracle answer of value 1
-  UMatrix CurIncidence;  // values of the inequalities at the rays
+  TDeferredMatrix CurIncidence;  // values of the inequalities at the rays
   UMatrix QueriesList;   // 3 columns: (x, y, value) per oracle answer
   std::int32_t K1 = 0;
   std::int32_t K2 = 0;
@@ -85,10 +88,13 @@ class TDecipheringAlg {
  protected:
   // The double description engine on CurCone, CurOstow, CurIncidence and
   // CurBasis, with the record of its last run (for the appended answers).
-  TOstowEngine Engine;
+  TOstowEngine Engine{TOstowEngine::TUse::kOutputsOnRead};
 
   // Writes the deciphering report to HistoryFile (must not be null).
   void WriteReport();
+
+ private:
+  bool InCurrentCone(const TNum* Vector);
 };
 
 // The report's fixed texts, as the single-byte bytes that are written.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 #include "containers/Number.h"
@@ -14,7 +15,7 @@ PROBE_NUM_BEGIN
 class TDeferredMatrix {
  public:
   // The computation a read makes first: it changes the matrix in place.
-  using TWork = void (*)(TLongMatrix&);
+  using TWork = std::function<void(TLongMatrix&)>;
 
   TDeferredMatrix() = default;
   TDeferredMatrix(const TDeferredMatrix&) = delete;
@@ -29,8 +30,15 @@ class TDeferredMatrix {
   void reset() { *this = nullptr; }
   // Work is made on the matrix when it is first read (not at all when the
   // matrix is freed before).
-  void Defer(TWork Work) { Pending_ = Work; }
+  void Defer(TWork Work) { Pending_ = std::move(Work); }
   bool Pending() const { return Pending_ != nullptr; }
+  // Whether a matrix is held (nothing is made).
+  explicit operator bool() const { return Matrix_ != nullptr; }
+  // Hands the matrix over, the pending computation made first.
+  UMatrix Release() {
+    static_cast<void>(get());
+    return std::move(Matrix_);
+  }
 
   TLongMatrix* get() const {
     if (Pending_ != nullptr) {

@@ -19,6 +19,7 @@
 #include "cones/OstowAppend.h"
 #include "tests/support/ChildDigests.h"
 #include "cones/motzkin.h"
+#include "platform/RunError.h"
 
 namespace {
 
@@ -38,10 +39,15 @@ std::vector<long long> Observable(PLongMatrix m) {
   return v;
 }
 
-// One double description kept up to date row by row.
+using TUse = TOstowEngine::TUse;
+
+// One double description kept up to date row by row. With an engine whose F
+// and Q may fall behind the rays (kOutputsOnRead), they are made before they
+// are read, as the deciphering makes them.
 struct Cone {
-  explicit Cone(int n) : A(conetest::EmptyMatrix()), F(conetest::EmptyMatrix()), Q(conetest::EmptyMatrix()),
-                         E(conetest::EmptyMatrix()) {
+  explicit Cone(int n, TUse use = TUse::kRecorded)
+      : A(conetest::EmptyMatrix()), F(conetest::EmptyMatrix()), Q(conetest::EmptyMatrix()),
+        E(conetest::EmptyMatrix()), engine(use) {
     (void)A->Resize(0, static_cast<std::int16_t>(n));
   }
   // Appends the row, then updates the skeleton the chosen way.
@@ -51,10 +57,18 @@ struct Cone {
     if (!append) return Ostow(A.get(), F.get(), Q.get(), E.get(), 0);
     const int result = OstowAppend(A.get(), F.get(), Q.get(), E.get(), engine);
     EXPECT_TRUE(engine.Trace().OK());
+    EXPECT_TRUE(engine.OK());
+    kernelSteps += engine.OutputsPending();
     return result;
   }
+  void MakeOutputs() {
+    engine.MakeOutputs();
+    EXPECT_TRUE(engine.OK());
+  }
+  int kernelSteps = 0;  // rows the kernel added
   TAppendPath Path() const { return engine.Trace().LastAppendPath(); }
-  std::vector<long long> State() const {
+  std::vector<long long> State() {
+    MakeOutputs();
     std::vector<long long> s;
     for (PLongMatrix m : {A.get(), F.get(), Q.get(), E.get()}) {
       const auto o = Observable(m);
@@ -95,13 +109,15 @@ std::vector<std::vector<long long>> RandomRows(std::mt19937& gen, int n, int cou
   return rows;
 }
 
-TEST(OstowAppend, AgreesWithTheFullRunAfterEveryRow) {
+class EachUse : public testing::TestWithParam<TUse> {};
+
+TEST_P(EachUse, AgreesWithTheFullRunAfterEveryRow) {
   std::mt19937 gen(1217);
-  int appendedSteps = 0, collapses = 0;
+  int appendedSteps = 0, collapses = 0, kernelSteps = 0;
   for (int s = 0; s < kSequences; ++s) {
     const int n = 2 + static_cast<int>(gen() % 4);
     const auto rows = RandomRows(gen, n, 4 + static_cast<int>(gen() % 30), 1 + static_cast<int>(gen() % 4));
-    Cone full(n), appended(n);
+    Cone full(n), appended(n, GetParam());
     for (std::size_t k = 0; k < rows.size(); ++k) {
       SCOPED_TRACE("sequence " + std::to_string(s) + ", row " + std::to_string(k + 1));
       const int expected = full.Add(rows[k], false);
@@ -110,10 +126,147 @@ TEST(OstowAppend, AgreesWithTheFullRunAfterEveryRow) {
       appendedSteps += appended.Path() == TAppendPath::kAppended;
       collapses += expected == -3;
     }
+    kernelSteps += appended.kernelSteps;
   }
-  // The appended step did most of the work, and collapsed cones were met.
+  // The appended step did most of the work, and collapsed cones were met;
+  // where it may, the kernel made most appended steps.
   EXPECT_GT(appendedSteps, kSequences * 5);
   EXPECT_GT(collapses, 0);
+  if (GetParam() == TUse::kOutputsOnRead) {
+    EXPECT_GT(kernelSteps, appendedSteps / 2);
+  } else {
+    EXPECT_EQ(kernelSteps, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OstowAppend, EachUse, testing::Values(TUse::kRecorded, TUse::kOutputsOnRead),
+                         [](const testing::TestParamInfo<TUse>& use) {
+                           return use.param == TUse::kRecorded ? std::string("Checked") : std::string("Kernel");
+                         });
+
+// Whether the row just appended to c's A will be added by the step alone: the
+// record fits, bounds its values and it does not raise the rank.
+bool StepAlone(Cone& c) {
+  const TOstowTrace& trace = c.engine.Trace();
+  const std::int16_t m = c.A->GetM();
+  const TNum* h = std::as_const(*c.A).Row(m).data();
+  if (!trace.Extends(*c.A, *c.F, *c.Q, *c.E) || !trace.ValuesStayInRange(h)) return false;
+  for (std::int16_t i = 1; i <= c.E->GetM(); ++i) {
+    long long dot = 0;
+    for (std::int16_t j = 1; j <= c.A->GetN(); ++j) dot += static_cast<long long>(c.E->Get(i, j)) * h[j - 1];
+    if (dot != 0) return false;
+  }
+  return true;
+}
+
+// Rows whose appended step overflows: the unit rows, one row of items near
+// 2^20 (the rays it makes have such items), then rows of items below 2^10:
+// their values on every vector met stay inside the range, but a value times
+// an item of a ray does not.
+std::vector<std::vector<long long>> StepOverflowRows(std::mt19937& gen, int n) {
+  std::vector<std::vector<long long>> rows;
+  const auto cols = static_cast<std::size_t>(n);
+  for (std::size_t j = 0; j < cols; ++j) {
+    rows.emplace_back(cols, 0);
+    rows.back()[j] = 1;
+  }
+  std::vector<long long> big(cols);
+  for (auto& x : big) x = (1 << 19) + static_cast<long long>(gen() % (1 << 19));
+  big[gen() % cols] *= -1;
+  rows.push_back(big);
+  for (int k = 0; k < 3; ++k) {
+    std::vector<long long> r(cols);
+    for (auto& x : r) x = static_cast<long long>(gen() % 1024) - 400;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// An overflow that an exception unwinds (as probebatch --wide runs the 32-bit
+// arithmetic, inside a TOverflowTrap) leaves the engine as a fresh one, also
+// when it comes inside the appended row's step: the same engine on new
+// matrices then gives, row by row, everything a fresh engine gives.
+TEST_P(EachUse, AnEngineUnwoundByAnOverflowWorksAsAFreshOne) {
+  std::mt19937 gen(9001);
+  int unwound = 0, unwoundInStep = 0;
+  for (int s = 0; s < kOverflowSequences; ++s) {
+    const int n = 3 + static_cast<int>(gen() % 3);
+    const auto rows = s % 2 == 0 ? StepOverflowRows(gen, n) : RandomRows(gen, n, 6 + static_cast<int>(gen() % 14), 300000);
+    Cone c(n, GetParam());
+    bool inStep = false;
+    try {
+      const TOverflowTrap trap;
+      for (const auto& r : rows) {
+        std::vector<std::int32_t> h(r.begin(), r.end());
+        (void)c.A->InsTheRow(static_cast<std::int16_t>(c.A->GetM() + 1), h.data());
+        inStep = StepAlone(c);
+        (void)OstowAppend(c.A.get(), c.F.get(), c.Q.get(), c.E.get(), c.engine);
+      }
+      continue;
+    } catch (const TArithmeticOverflow&) {
+      ++unwound;
+      unwoundInStep += inStep;
+    }
+    SCOPED_TRACE("sequence " + std::to_string(s));
+    EXPECT_TRUE(c.engine.OK());
+    // The next task: new matrices, the same engine.
+    const int n2 = 2 + static_cast<int>(gen() % 4);
+    const auto next = RandomRows(gen, n2, 4 + static_cast<int>(gen() % 26), 1 + static_cast<int>(gen() % 4));
+    Cone reused(n2, GetParam()), fresh(n2, GetParam());
+    c.engine.Bind(reused.A.get(), reused.F.get(), reused.Q.get(), reused.E.get());
+    for (std::size_t k = 0; k < next.size(); ++k) {
+      SCOPED_TRACE("row " + std::to_string(k + 1));
+      std::vector<std::int32_t> h(next[k].begin(), next[k].end());
+      (void)reused.A->InsTheRow(static_cast<std::int16_t>(reused.A->GetM() + 1), h.data());
+      const int result = OstowAppend(reused.A.get(), reused.F.get(), reused.Q.get(), reused.E.get(), c.engine);
+      EXPECT_TRUE(c.engine.OK());
+      c.engine.MakeOutputs();
+      ASSERT_EQ(result, fresh.Add(next[k], true));
+      ASSERT_EQ(c.engine.Trace().LastAppendPath(), fresh.Path());
+      ASSERT_EQ(reused.State(), fresh.State());
+    }
+  }
+  // Overflows inside the appended step were met.
+  EXPECT_GT(unwoundInStep, 0);
+  EXPECT_GT(unwound, unwoundInStep);
+}
+
+// The kernel's membership test is the one on the matrices it leaves, with the
+// same stops: vectors of small and of huge items, every row.
+TEST(OstowAppend, TheKernelsMembershipTestIsTheMatricesOne) {
+  std::mt19937 gen(2024);
+  int kernelSteps = 0;
+  for (int s = 0; s < 200; ++s) {
+    const int n = 2 + static_cast<int>(gen() % 3);
+    const auto rows = RandomRows(gen, n, 4 + static_cast<int>(gen() % 24), 1 + static_cast<int>(gen() % 4));
+    Cone c(n, TUse::kOutputsOnRead), plain(n);
+    for (const auto& r : rows) {
+      const int result = c.Add(r, true);
+      (void)plain.Add(r, true);
+      if (result != 1 && result != 2) break;
+      const bool pending = c.engine.OutputsPending();
+      kernelSteps += pending;
+      for (int v = 0; v < 20; ++v) {
+        std::vector<std::int32_t> x(static_cast<std::size_t>(n));
+        const int range = v % 4 == 0 ? 2000000000 : 5;
+        for (auto& item : x) item = std::uniform_int_distribution<int>(-range, range)(gen);
+        std::int8_t inKernel = -1, inMatrices = -1;
+        try {
+          const TOverflowTrap trap;
+          inKernel = c.engine.InCone(x.data()) ? 1 : 0;
+        } catch (const TArithmeticOverflow&) {
+        }
+        try {
+          const TOverflowTrap trap;
+          inMatrices = VectorInCone(x.data(), plain.F.get(), plain.E.get()) ? 1 : 0;
+        } catch (const TArithmeticOverflow&) {
+        }
+        ASSERT_EQ(inKernel, inMatrices);
+      }
+      ASSERT_EQ(c.engine.OutputsPending(), pending);  // the test made nothing
+    }
+  }
+  EXPECT_GT(kernelSteps, 200);
 }
 
 // A Q of a type derived from TLongMatrix: the appended step combines its
@@ -336,9 +489,10 @@ TEST(OstowAppend, ProgressLinesAreThoseOfTheFullRun) {
 
 // Large entries: both ways run in a child each and tell, row by row, a digest
 // of their state; a run that overflows ends with 215 after the same rows.
-TChildDigests RunRowsInChild(const std::vector<std::vector<long long>>& rows, int n, bool append) {
+TChildDigests RunRowsInChild(const std::vector<std::vector<long long>>& rows, int n, bool append,
+                             TUse use = TUse::kRecorded) {
   return RunInChild([&](const std::function<void(std::uint64_t)>& emit) {
-    Cone c(n);
+    Cone c(n, use);
     for (const auto& r : rows) {
       const int result = c.Add(r, append);
       auto state = c.State();
@@ -358,9 +512,12 @@ TEST(OstowAppend, OverflowStopsAtTheSameRow) {
     SCOPED_TRACE("sequence " + std::to_string(s));
     const TChildDigests full = RunRowsInChild(rows, n, false);
     const TChildDigests appended = RunRowsInChild(rows, n, true);
+    const TChildDigests kernel = RunRowsInChild(rows, n, true, TUse::kOutputsOnRead);
     ASSERT_TRUE(full.Status == 0 || full.Status == 215) << full.Status;
     EXPECT_EQ(appended.Status, full.Status);
     EXPECT_EQ(appended.Digests, full.Digests);
+    EXPECT_EQ(kernel.Status, full.Status);
+    EXPECT_EQ(kernel.Digests, full.Digests);
     (full.Status == 215 ? stopped : finished) += 1;
   }
   // Both outcomes occur with these seeds.

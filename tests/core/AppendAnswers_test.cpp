@@ -44,10 +44,14 @@ class TracingAlg3 : public TAlg3 {
   std::function<void(const std::vector<long long>&)> sink;
   void OnAppeal(TPoint Point, bool TargetAppeal, bool Value) override {
     std::vector<long long> s{Point.X, Point.Y, TargetAppeal, Value, TotalAppeals, TargetAppeals};
+    // The engine's invariants after each answer, before and after its
+    // skeleton is read (and made).
+    engineFaults += TargetAppeal && !Engine.OK();
     if (TargetAppeal) {
       for (PLongMatrix m : {CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), CurZeros.get(),
                             CurOnes.get(), QueriesList.get()})
         Append(s, m);
+      engineFaults += !Engine.OK();
     }
     if (sink) sink(s);
     states.push_back(std::move(s));
@@ -57,6 +61,7 @@ class TracingAlg3 : public TAlg3 {
     TAlg3::OnEnd();
   }
   static constexpr long long kEndMark = -123456789;
+  int engineFaults = 0;
 };
 
 std::vector<long long> Result(const TThresholdFunction& fn) {
@@ -82,6 +87,7 @@ Outcome Decipher(std::int32_t k1, std::int32_t k2, TOracle& oracle, bool append,
   alg.Init(k1, k2, &oracle, &fn, report ? &file.text : nullptr);
   EXPECT_TRUE(alg.Run());
   alg.Done();
+  EXPECT_EQ(alg.engineFaults, 0);
   out.states = std::move(alg.states);
   out.result = Result(fn);
   if (report) out.report = file.Bytes();
@@ -127,6 +133,61 @@ INSTANTIATE_TEST_SUITE_P(Grids, EveryFunctionBothWays, testing::Range(2, kMaxSid
                          [](const testing::TestParamInfo<std::int32_t>& i) {
                            return "K1_" + std::to_string(i.param);
                          });
+
+// A task that an overflow unwinds (probebatch --wide deciphers a record in
+// 32 bits inside a TOverflowTrap) leaves the algorithm object, its engine and
+// the result function as fresh ones, whether Done was called after it or not:
+// the next task on the same objects gives, appeal by appeal, the states, the
+// result and the report that fresh objects give.
+TEST(AppendAnswers, ATaskAfterAnUnwoundOneIsAFreshTask) {
+  std::mt19937 gen(20261218u);
+  std::uniform_int_distribution<std::int32_t> coef(-1000, 1000), coord(0, 999);
+  TracingAlg3 reused;
+  TThresholdFunction reusedFn;
+  int unwound = 0;
+  for (int run = 0; run < 60; ++run) {
+    const std::int32_t a = coef(gen), b = coef(gen);
+    const std::int32_t c = a * coord(gen) + b * coord(gen);
+    TABCOracle huge(a, b, c);
+    reused.states.clear();
+    try {
+      const TOverflowTrap trap;
+      reused.Init(1000, 1000, &huge, &reusedFn, nullptr);
+      static_cast<void>(reused.Run());
+      reused.Done();
+      continue;
+    } catch (const TArithmeticOverflow&) {
+      ++unwound;
+      if (run % 2 == 0) reused.Done();
+    }
+    // The next task: a function of a smaller grid, on the same objects and
+    // on fresh ones.
+    const std::int32_t k = 10 + static_cast<std::int32_t>(gen() % 91);
+    std::uniform_int_distribution<std::int32_t> small(-k, k), at(0, k - 1);
+    const std::int32_t a2 = small(gen), b2 = small(gen);
+    const std::int32_t c2 = a2 * at(gen) + b2 * at(gen);
+    SCOPED_TRACE("after " + std::to_string(a) + "x + " + std::to_string(b) + "y <= " + std::to_string(c) +
+                 " on 1000x1000: " + std::to_string(a2) + "x + " + std::to_string(b2) + "y <= " +
+                 std::to_string(c2) + " on " + std::to_string(k) + "x" + std::to_string(k));
+    TABCOracle o1(a2, b2, c2), o2(a2, b2, c2);
+    ReportFile reusedFile, freshFile;
+    reused.states.clear();
+    reused.engineFaults = 0;
+    reused.Init(k, k, &o1, &reusedFn, &reusedFile.text);
+    EXPECT_TRUE(reused.Run());
+    reused.Done();
+    TracingAlg3 fresh;
+    TThresholdFunction freshFn;
+    fresh.Init(k, k, &o2, &freshFn, &freshFile.text);
+    EXPECT_TRUE(fresh.Run());
+    fresh.Done();
+    EXPECT_EQ(reused.engineFaults, 0);
+    EXPECT_EQ(reused.states, fresh.states);
+    EXPECT_EQ(Result(reusedFn), Result(freshFn));
+    EXPECT_EQ(reusedFile.Bytes(), freshFile.Bytes());
+  }
+  EXPECT_GT(unwound, 10);
+}
 
 // Large grids, where the 32-bit arithmetic may stop a run with 215: each way
 // runs in a child that streams a digest of every appeal's state as it is
