@@ -201,21 +201,26 @@ void RandomFunctions(std::int32_t k, int count, std::uint32_t seed, int Rounds) 
 
 int main(int argc, char** argv) {
   // --no-gauss-skip: the elimination combines rows that are already 0 in the
-  // pivot column (SpeedTricks().GaussSkipsZeros off); --grid10: only every function of
-  // 10 x 10; --append-only / --full-only: time one way alone (for a profiler;
-  // the other figure is then meaningless).
-  bool only10 = false;
+  // pivot column (SpeedTricks().GaussSkipsZeros off); --grid10, or --grid K:
+  // only every function of K x K; --random K: only the random functions of
+  // K x K; --append-only / --full-only: time one way alone (for a profiler,
+  // or a whole-process comparison of two builds; the other figure is then
+  // meaningless).
+  std::int32_t onlyGrid = 0, onlyRandom = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--no-gauss-skip") SpeedTricks().GaussSkipsZeros = false;
-    if (arg == "--grid10") only10 = true;
+    if (arg == "--grid10") onlyGrid = 10;
+    if (arg == "--grid" && i + 1 < argc) onlyGrid = std::stoi(argv[++i]);
+    if (arg == "--random" && i + 1 < argc) onlyRandom = std::stoi(argv[++i]);
     if (arg == "--append-only") g_timeFull = false;
     if (arg == "--full-only") g_timeAppend = false;
   }
   std::printf("Third algorithm with the coefficient oracle, one core%s.\n",
               SpeedTricks().GaussSkipsZeros ? "" : ", every row combined in the elimination");
-  if (only10) {
-    EveryFunction(10);
+  if (onlyGrid > 0 || onlyRandom > 0) {
+    if (onlyGrid > 0) EveryFunction(onlyGrid);
+    if (onlyRandom > 0) RandomFunctions(onlyRandom, 2000, 1, 5);
     return 0;
   }
   for (std::int32_t k : {8, 10, 16}) EveryFunction(k);

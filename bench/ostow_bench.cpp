@@ -15,10 +15,14 @@
 // Then, by size, the cones a real deciphering holds: random functions on the
 // 100 x 100 grid deciphered by the third algorithm, the inequality rows of
 // the framework recorded after every answer of the oracle, grouped by their
-// number of rows (1-5, 6-12, 13-20, 21-40). Per group: the median time per
-// cone of Ostow (mode 0, as the framework runs it), cddlib's floating-point
-// and GMP builds, lrslib (64-bit arithmetic) and the PPL, and the ratios
-// peer / Ostow. Before it is timed, every cone's count of extreme rays and
+// number of rows (1-5, 6-12, 13-20, 21-40). Per group, in two ways, for
+// Ostow (mode 0, as the framework runs it), cddlib's floating-point and GMP
+// builds, lrslib (64-bit arithmetic) and the PPL, with the ratios peer /
+// Ostow: first in passes over the group's different cones, each cone once a
+// pass (what a deciphering meets: every cone is new), the sides in turn
+// pass by pass, the median pass of each; then warm, one cone repeated (each
+// cone's median time when it is run again and again, where Ostow gains more
+// than its peers). Before it is timed, every cone's count of extreme rays and
 // lineality directions is compared among all five; a mismatch stops the
 // bench, since a wrong conversion must not pass for a fast one.
 //
@@ -357,6 +361,8 @@ void CheckCounts(const TInput& in) {
   }
 }
 
+constexpr int kPasses = 9;
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -390,6 +396,45 @@ void DecipheringConesBySize(int decipherings, int perSize, unsigned seed) {
   std::printf("deciphering cones by size: %d random functions on 100 x 100 (%d stopped by a run-time error), "
               "%zu cones after an answer, at most %d per size\n",
               decipherings, stopped, cones.size(), perSize);
+  // Passes over the different cones of each size.
+  const auto runSide = [](int s, const TInput& in) {
+    switch (s) {
+      case 0: (void)RunOurs(in, 0); break;
+      case 1: (void)cddfloat::RunOnly(in.A, in.n); break;
+      case 2: (void)cddref::RunOnly(in.A, in.n); break;
+      case 3: (void)lrspeer::RunOnly(in.A, in.n); break;
+      default: (void)pplpeer::RunOnly(in.A, in.n); break;
+    }
+  };
+  std::printf("  in passes over different cones (each cone once a pass, the median of %d passes):\n", kPasses);
+  std::printf("  %-6s %5s | us per cone: %8s %12s %10s %8s %8s | peer / Ostow: %12s %10s %8s %8s\n", "rows",
+              "cones", kSideNames[0], kSideNames[1], kSideNames[2], kSideNames[3], kSideNames[4], kSideNames[1],
+              kSideNames[2], kSideNames[3], kSideNames[4]);
+  for (const TSize& z : sizes) {
+    std::vector<double> passes[kSides];
+    for (const TInput& in : z.inputs) CheckCounts(in);
+    for (int s = 0; s < kSides; ++s) {
+      for (const TInput& in : z.inputs) runSide(s, in);  // untimed
+    }
+    for (int round = 0; round < kPasses; ++round) {
+      for (int t = 0; t < kSides; ++t) {
+        const int s = (round + t) % kSides;
+        const auto start = TClock::now();
+        for (const TInput& in : z.inputs) runSide(s, in);
+        passes[s].push_back(std::chrono::duration<double>(TClock::now() - start).count());
+      }
+    }
+    double med[kSides];
+    const double count = z.inputs.empty() ? 1.0 : static_cast<double>(z.inputs.size());
+    for (int s = 0; s < kSides; ++s) med[s] = Median(passes[s]) / count;
+    char rowsText[16];
+    std::snprintf(rowsText, sizeof rowsText, "%zu-%zu", z.lo, z.hi);
+    std::printf("  %-6s %5zu | us per cone: %8.2f %12.2f %10.2f %8.2f %8.2f | peer / Ostow: %11.1fx %9.1fx %7.1fx "
+                "%7.1fx\n",
+                rowsText, z.inputs.size(), 1e6 * med[0], 1e6 * med[1], 1e6 * med[2], 1e6 * med[3], 1e6 * med[4],
+                med[1] / med[0], med[2] / med[0], med[3] / med[0], med[4] / med[0]);
+  }
+  std::printf("  warm, one cone repeated (each cone's time when run again and again, the median over the cones):\n");
   std::printf("  %-6s %5s %9s | median us per cone: %8s %12s %10s %8s %8s | peer / Ostow: %12s %10s %8s %8s\n",
               "rows", "cones", "mean rays", kSideNames[0], kSideNames[1], kSideNames[2], kSideNames[3],
               kSideNames[4], kSideNames[1], kSideNames[2], kSideNames[3], kSideNames[4]);
@@ -427,7 +472,8 @@ void DecipheringConesBySize(int decipherings, int perSize, unsigned seed) {
                 1e6 * med[0], 1e6 * med[1], 1e6 * med[2], 1e6 * med[3], 1e6 * med[4], med[1] / med[0],
                 med[2] / med[0], med[3] / med[0], med[4] / med[0]);
   }
-  std::printf("  goal: Ostow at least 10x faster than cddlib-float on each size, faster than lrslib and PPL\n");
+  std::printf("  goal: in passes, Ostow at least 12x faster than cddlib-float on each size, faster than lrslib and "
+              "PPL\n");
 }
 
 }  // namespace

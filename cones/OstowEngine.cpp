@@ -262,8 +262,7 @@ void TOstowEngine::TakeIntoKernel(std::int8_t Result) {
   for (std::int16_t i = 1; i <= F.GetM(); ++i) {
     const TNum* f = F.Row(i).data();
     const TNum* q = Q.Row(i).data();
-    if (f == nullptr || q == nullptr) return;
-    Kernel_.Add(f, q, Q.GetN());
+    if (f == nullptr || q == nullptr || !Kernel_.Add(f, q, Q.GetN())) return;
   }
   KernelOn_ = true;
   OutputsBehind_ = false;
@@ -286,7 +285,9 @@ bool TOstowEngine::KernelAppend(std::int8_t& Result) {
     A_->DelRow(M);  // and Q's column of it goes
   } else {
     // The record of the combinations, as the checked step writes it.
-    for (const TRayKernel::TCombination& c : Kernel_.Combinations()) {
+    const TRayKernel::TCombination* made = Kernel_.Combinations();
+    for (std::int16_t k = 0; k < Kernel_.CombinationCount(); ++k) {
+      const TRayKernel::TCombination& c = made[k];
       Trace_.RecordCombination(c.FactorPlus, Kernel_.Before(c.Plus).F, c.FactorMinus, Kernel_.Before(c.Minus).F);
     }
     QCols_ = M;

@@ -2,7 +2,6 @@
 #include "cones/RayKernel.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "platform/GCD.h"
 #include "platform/Signals.h"
@@ -20,34 +19,43 @@ std::int64_t Magnitude(std::int64_t V) { return V < 0 ? -V : V; }
 void TRayKernel::Clear(std::int16_t N) {
   N_ = N;
   Peak_ = 0;
-  Rays_.clear();
+  Count_ = 0;
 }
 
-void TRayKernel::Add(const TNum* F, const TNum* Q, std::int16_t Columns) {
-  TRay r;
+bool TRayKernel::Add(const TNum* F, const TNum* Q, std::int16_t Columns) {
+  if (Count_ == kMaxRays) return false;
+  TRay& r = Rays_[Count_++];
+  r = TRay{};
   std::copy(F, F + N_, r.F);
   for (std::int16_t k = 0; k < Columns; ++k) {
     r.Zero |= static_cast<std::uint64_t>(Q[k] == 0) << k;
     r.QMax = std::max(r.QMax, Magnitude(static_cast<std::int64_t>(Q[k])));
   }
-  Rays_.push_back(r);
+  return true;
 }
 
 // Two rays of opposite sides are adjacent when they share at least R - 2
 // zeros on the processed inequalities and no third ray of the step is zero
 // on all of them.
-bool TRayKernel::Adjacent(std::size_t Plus, std::size_t Minus) const {
+bool TRayKernel::Adjacent(std::int16_t Plus, std::int16_t Minus) const {
   const std::uint64_t common = Old_[Plus].Zero & Old_[Minus].Zero;
-  if (std::popcount(common) < NeedZeros_) return false;
-  for (std::size_t i = 0; i < Old_.size(); ++i) {
+  // The bits counted only as far as needed (a popcount instruction is not
+  // every target's).
+  std::uint64_t bits = common;
+  for (std::int16_t need = NeedZeros_; need > 0; --need) {
+    if (bits == 0) return false;
+    bits &= bits - 1;
+  }
+  for (std::int16_t i = 0; i < OldCount_; ++i) {
     if ((Old_[i].Zero & common) == common && i != Plus && i != Minus) return false;
   }
   return true;
 }
 
-// The ray aP f_p + aM f_m divided by its gcd, appended to New_; false when
-// the bound does not show that the checked step makes it without a stop.
-bool TRayKernel::Combine(std::size_t Plus, std::size_t Minus, std::int16_t Row) {
+// The ray aP f_p + aM f_m divided by its gcd, added to the new rays; false
+// when the bound does not show that the checked step makes it without a stop.
+bool TRayKernel::Combine(std::int16_t Plus, std::int16_t Minus, std::int16_t Row) {
+  if (NewCount_ == kMaxRays || OldCount_ + NewCount_ >= kMaxRays) return false;
   const TRay& p = Old_[Plus];
   const TRay& m = Old_[Minus];
   const std::int64_t vp = static_cast<std::int64_t>(Value_[Plus]);
@@ -58,78 +66,72 @@ bool TRayKernel::Combine(std::size_t Plus, std::size_t Minus, std::int16_t Row) 
   // The rays' bounds with their values on the new inequality.
   const std::int64_t qBound = aP * std::max(p.QMax, vp) + aM * std::max(m.QMax, -vm);
   if (qBound > kLimit) return false;
-  TRay w;
-  std::int64_t items[kMaxColumns] = {};
+  TRay& w = New_[NewCount_];
   for (std::int16_t j = 0; j < N_; ++j) {
     const std::int64_t x = aP * static_cast<std::int64_t>(p.F[j]), y = aM * static_cast<std::int64_t>(m.F[j]);
     if (Magnitude(x) + Magnitude(y) > kLimit) return false;
-    items[j] = x + y;
-    w.F[j] = static_cast<TNum>(items[j]);
+    w.F[j] = static_cast<TNum>(x + y);
   }
-  const auto g = static_cast<std::int64_t>(MagnitudesGcd(w.F, N_));
+  for (std::int16_t j = N_; j < kMaxColumns; ++j) w.F[j] = 0;
+  const TNum g = MagnitudesGcd(w.F, N_);
   if (g == 0) return false;
-  for (std::int16_t j = 0; j < N_; ++j) w.F[j] = static_cast<TNum>(items[j] / g);
+  w.QMax = qBound;
+  if (g != 1) {
+    // In 32 bits: the items are inside the range.
+    for (std::int16_t j = 0; j < N_; ++j) w.F[j] = static_cast<TNum>(w.F[j] / g);
+    w.QMax = static_cast<std::int64_t>(static_cast<TNum>(qBound) / g);
+  }
   w.Zero = (p.Zero & m.Zero) | (std::uint64_t{1} << (Row - 1));
-  w.QMax = qBound / g;
-  New_.push_back(w);
-  Combinations_.push_back(TCombination{static_cast<TNum>(aP), static_cast<TNum>(aM), static_cast<std::int16_t>(Plus),
-                                       static_cast<std::int16_t>(Minus)});
+  Combinations_[NewCount_++] = TCombination{static_cast<TNum>(aP), static_cast<TNum>(aM), Plus, Minus};
   return true;
 }
 
 TRayKernel::TStepEnd TRayKernel::Step(const TNum* H, std::int16_t Row, std::int16_t Rank) {
   if (Row < 1 || Row > kMaxRows) return TStepEnd::kLeft;
-  Old_.swap(Rays_);
-  const std::size_t count = Old_.size();
-  Value_.resize(count);
-  Minus_.clear();
-  Plus_.clear();
-  for (std::size_t i = 0; i < count; ++i) {
+  std::copy(Rays_, Rays_ + Count_, Old_);
+  OldCount_ = Count_;
+  MinusCount_ = PlusCount_ = 0;
+  for (std::int16_t i = 0; i < OldCount_; ++i) {
     // Inside the 32-bit range: the engine's record has bounded it.
     std::int64_t v = 0;
     for (std::int16_t j = 0; j < N_; ++j) v += static_cast<std::int64_t>(Old_[i].F[j]) * H[j];
     Value_[i] = static_cast<TNum>(v);
-    if (v < 0) Minus_.push_back(static_cast<std::int16_t>(i));
-    if (v > 0) Plus_.push_back(static_cast<std::int16_t>(i));
+    if (v < 0) Minus_[MinusCount_++] = i;
+    if (v > 0) Plus_[PlusCount_++] = i;
   }
   // A cone that collapses is the checked step's to report.
-  if (Minus_.size() == count || Minus_.empty()) {
-    Old_.swap(Rays_);
-    return Minus_.size() == count ? TStepEnd::kLeft : TStepEnd::kRedundant;
-  }
+  if (MinusCount_ == OldCount_) return TStepEnd::kLeft;
+  if (MinusCount_ == 0) return TStepEnd::kRedundant;
   NeedZeros_ = static_cast<std::int16_t>(Rank - 2);
-  New_.clear();
-  Combinations_.clear();
-  for (const std::int16_t m : Minus_) {
+  NewCount_ = 0;
+  for (std::int16_t a = 0; a < MinusCount_; ++a) {
     CheckInterrupt();
-    for (const std::int16_t p : Plus_) {
-      if (Adjacent(static_cast<std::size_t>(p), static_cast<std::size_t>(m)) &&
-          !Combine(static_cast<std::size_t>(p), static_cast<std::size_t>(m), Row)) {
-        Old_.swap(Rays_);
-        return TStepEnd::kLeft;
-      }
+    for (std::int16_t b = 0; b < PlusCount_; ++b) {
+      if (Adjacent(Plus_[b], Minus_[a]) && !Combine(Plus_[b], Minus_[a], Row)) return TStepEnd::kLeft;
     }
   }
   // The rays of the minus side go; the others keep their order and gain the
   // new inequality's zero and value, the new rays follow.
-  Rays_.clear();
+  Count_ = 0;
   const std::uint64_t bit = std::uint64_t{1} << (Row - 1);
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::int16_t i = 0; i < OldCount_; ++i) {
     if (Value_[i] < 0) continue;
-    TRay r = Old_[i];
+    TRay& r = Rays_[Count_++];
+    r = Old_[i];
     if (Value_[i] == 0) r.Zero |= bit;
     r.QMax = std::max(r.QMax, static_cast<std::int64_t>(Value_[i]));
-    Rays_.push_back(r);
   }
-  Rays_.insert(Rays_.end(), New_.begin(), New_.end());
-  Peak_ = std::max(Peak_, static_cast<std::int16_t>(count + New_.size()));
+  std::copy(New_, New_ + NewCount_, Rays_ + Count_);
+  Count_ = static_cast<std::int16_t>(Count_ + NewCount_);
+  Peak_ = std::max(Peak_, static_cast<std::int16_t>(OldCount_ + NewCount_));
   return TStepEnd::kDone;
 }
 
 bool TRayKernel::OK(std::int16_t Rows) const {
-  if (N_ < 0 || N_ > kMaxColumns || Rows < 0 || Rows > kMaxRows) return false;
+  if (N_ < 0 || N_ > kMaxColumns || Rows < 0 || Rows > kMaxRows || Count_ < 0 || Count_ > kMaxRays) return false;
   const std::uint64_t rowMask = Rows == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << Rows) - 1;
-  for (const TRay& r : Rays_) {
+  for (std::int16_t i = 0; i < Count_; ++i) {
+    const TRay& r = Rays_[i];
     if ((r.Zero & ~rowMask) != 0 || r.QMax < 0 || r.QMax > kLimit) return false;
     bool zero = true;
     for (std::int16_t j = 0; j < N_; ++j) {

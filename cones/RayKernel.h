@@ -37,7 +37,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "containers/Number.h"
 
@@ -45,21 +44,24 @@ PROBE_NUM_BEGIN
 
 class TRayKernel {
  public:
-  // Cones of at most this many coordinates and this many inequalities.
+  // Cones of at most this many coordinates, inequalities and rays (a step
+  // that would hold more rays at once is left to the checked one).
   static constexpr std::int16_t kMaxColumns = 4;
   static constexpr std::int16_t kMaxRows = 64;
+  static constexpr std::int16_t kMaxRays = 128;
 
+  // Plain items, not set on construction (the arrays below are scratch).
   struct TRay {
-    TNum F[kMaxColumns] = {};  // the ray's items, N of them used
-    std::uint64_t Zero = 0;    // bit k: the ray lies on inequality k + 1
-    std::int64_t QMax = 0;     // an upper bound of |q| over its values
+    TNum F[kMaxColumns];  // the ray's items, N of them used, the others 0
+    std::uint64_t Zero;   // bit k: the ray lies on inequality k + 1
+    std::int64_t QMax;    // an upper bound of |q| over its values
   };
   // A combination the step made: its factors and its two rays as they were.
   struct TCombination {
-    TNum FactorPlus = 0;
-    TNum FactorMinus = 0;
-    std::int16_t Plus = 0;   // 0-based, in the rays before the step
-    std::int16_t Minus = 0;
+    TNum FactorPlus;
+    TNum FactorMinus;
+    std::int16_t Plus;  // 0-based, in the rays before the step
+    std::int16_t Minus;
   };
   enum class TStepEnd : std::int8_t {
     kDone,       // the rays are those of the new cone
@@ -70,8 +72,8 @@ class TRayKernel {
   // Starts over with no rays on rows of N columns.
   void Clear(std::int16_t N);
   // A ray of the skeleton, in order: its items, and its row of Q (Columns
-  // values).
-  void Add(const TNum* F, const TNum* Q, std::int16_t Columns);
+  // values); false when there are kMaxRays already.
+  [[nodiscard]] bool Add(const TNum* F, const TNum* Q, std::int16_t Columns);
 
   // The step for the inequality H at position Row (1-based; the inequalities
   // before it are the processed ones) on a cone of rank Rank, as the checked
@@ -80,12 +82,13 @@ class TRayKernel {
   TStepEnd Step(const TNum* H, std::int16_t Row, std::int16_t Rank);
 
   std::int16_t N() const { return N_; }
-  std::int16_t Count() const { return static_cast<std::int16_t>(Rays_.size()); }
-  const TRay& Ray(std::int16_t I) const { return Rays_[static_cast<std::size_t>(I)]; }  // 0-based
+  std::int16_t Count() const { return Count_; }
+  const TRay& Ray(std::int16_t I) const { return Rays_[I]; }  // 0-based
   // The combinations of the last step, in the order they were made, with the
   // rays of before the step (Before(I)).
-  const std::vector<TCombination>& Combinations() const { return Combinations_; }
-  const TRay& Before(std::int16_t I) const { return Old_[static_cast<std::size_t>(I)]; }
+  const TCombination* Combinations() const { return Combinations_; }
+  std::int16_t CombinationCount() const { return NewCount_; }
+  const TRay& Before(std::int16_t I) const { return Old_[I]; }
   // The most rays the step held at once (its rays and the new ones).
   std::int16_t Peak() const { return Peak_; }
   // The invariants: items and bounds inside the 32-bit range, masks inside
@@ -93,19 +96,27 @@ class TRayKernel {
   bool OK(std::int16_t Rows) const;
 
  private:
-  bool Adjacent(std::size_t Plus, std::size_t Minus) const;
-  bool Combine(std::size_t Plus, std::size_t Minus, std::int16_t Row);
+  bool Adjacent(std::int16_t Plus, std::int16_t Minus) const;
+  bool Combine(std::int16_t Plus, std::int16_t Minus, std::int16_t Row);
 
   std::int16_t N_ = 0;
   std::int16_t Peak_ = 0;
   std::int16_t NeedZeros_ = 0;  // the common zeros two adjacent rays share at least
-  std::vector<TRay> Rays_;
-  std::vector<TRay> Old_;  // the rays before the step, then scratch
-  std::vector<TNum> Value_;
-  std::vector<std::int16_t> Minus_;
-  std::vector<std::int16_t> Plus_;
-  std::vector<TRay> New_;
-  std::vector<TCombination> Combinations_;
+  // The rays inline: Count_ of them; during a step the rays before it in
+  // Old_ (OldCount_), their values on the new inequality and sides, and the
+  // new rays (NewCount_) with their combinations.
+  std::int16_t Count_ = 0;
+  std::int16_t OldCount_ = 0;
+  std::int16_t MinusCount_ = 0;
+  std::int16_t PlusCount_ = 0;
+  std::int16_t NewCount_ = 0;
+  TRay Rays_[kMaxRays];
+  TRay Old_[kMaxRays];
+  TRay New_[kMaxRays];
+  TNum Value_[kMaxRays];
+  std::int16_t Minus_[kMaxRays];
+  std::int16_t Plus_[kMaxRays];
+  TCombination Combinations_[kMaxRays];
 };
 
 PROBE_NUM_END
