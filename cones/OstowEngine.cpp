@@ -30,7 +30,7 @@
 #include "cones/RowCombination.h"
 #include "cones/motzkin.h"
 #include "containers/Alloc.h"
-#include "platform/CheckedRows.h"
+#include "numbers/CheckedRows.h"
 #include "platform/RunError.h"
 #include "platform/Signals.h"
 
