@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/GCD.h"
+#include "numbers/GCD.h"
 #include "platform/Signals.h"
 
 PROBE_NUM_BEGIN
