@@ -29,6 +29,7 @@
 #include "cones/Progress.h"
 #include "cones/RowCombination.h"
 #include "cones/motzkin.h"
+#include "numbers/SpeedTricks.h"
 #include "containers/Alloc.h"
 #include "numbers/CheckedRows.h"
 #include "platform/RunError.h"
@@ -158,7 +159,7 @@ void TOstowEngine::Reset() {
   NewRow_ = nullptr;
   LastResult_ = 0;
   Trace_.StartFullRun(0);
-  KernelOn_ = OutputsBehind_ = false;
+  KernelOn_ = OutputsBehind_ = Widened_ = false;
   KernelVersionF_ = KernelVersionQ_ = 0;
   QWidth_ = QCols_ = 0;
   Plain_ = true;
@@ -170,20 +171,20 @@ std::int8_t TOstowEngine::Run(std::uint8_t Modification) {
   // F and Q behind the kernel's rays get them first (the elimination keeps
   // their row slots, which the kernel's steps may have grown); matrices
   // changed since by someone else are theirs.
-  MakeOutputs();
+  const bool made = MakeOutputs();
   KernelOn_ = false;
   NewRow_ = nullptr;
   LastResult_ = 0;
   Trace_.StartFullRun(A_->GetN());
   TNum Det = 0;
-  std::int8_t result = LongMatrixGauss(A_, F_, Q_, E_, Det, Use_ != TUse::kOnce ? &Trace_ : nullptr);
+  std::int8_t result = !made ? std::int8_t{-2} : LongMatrixGauss(A_, F_, Q_, E_, Det, Use_ != TUse::kOnce ? &Trace_ : nullptr);
   if (result != -2) {
     const std::int16_t R = CheckRange16(static_cast<std::int64_t>(A_->GetN()) - E_->GetM());
-    result = Steps(static_cast<std::int16_t>(R + 1), Modification, result);
+    result = RunSteps(static_cast<std::int16_t>(R + 1), Modification, result);
   }
   if (Use_ != TUse::kOnce) Trace_.RecordEnd(result, Modification, *A_, *F_, *Q_, *E_);
   LastResult_ = result;
-  TakeIntoKernel(result);
+  if (!KernelOn_) TakeIntoKernel(result);
   guard.Dismiss();
   return result;
 }
@@ -213,9 +214,8 @@ std::int8_t TOstowEngine::Append() {
   std::int8_t result = 0;
   if (!KernelAppend(result)) {
     // The checked step, on F and Q brought up to the rays.
-    MakeOutputs();
+    result = MakeOutputs() ? CheckedAppend() : std::int8_t{-2};
     KernelOn_ = false;
-    result = CheckedAppend();
     Trace_.RecordAppendEnd(result, *A_, *F_, *Q_, *E_);
     TakeIntoKernel(result);
   } else {
@@ -245,7 +245,7 @@ bool TOstowEngine::KernelFits(const TLongMatrix& F, const TLongMatrix& Q) const 
   if constexpr (sizeof(TNum) != 4) {
     return false;  // its bound is a bound in 32 bits
   } else {
-    return Use_ == TUse::kOutputsOnRead && A_->GetN() <= TRayKernel::kMaxColumns &&
+    return SpeedTricks().RayKernel && A_->GetN() <= TRayKernel::kMaxColumns &&
            A_->GetM() <= TRayKernel::kMaxRows && F.PlainRows() && Q.PlainRows() && Q.GetN() == A_->GetM() &&
            F.GetN() == A_->GetN() && Q.GetM() == F.GetM();
   }
@@ -255,21 +255,75 @@ bool TOstowEngine::KernelFits(const TLongMatrix& F, const TLongMatrix& Q) const 
 // rays and the zero pattern of Q, where it can keep them.
 void TOstowEngine::TakeIntoKernel(std::int8_t Result) {
   KernelOn_ = false;
-  if ((Result != 1 && Result != 2) || !KernelFits(*F_, *Q_)) return;
+  // Kept between runs only for a caller that makes F and Q when it reads them.
+  if (Use_ != TUse::kOutputsOnRead || (Result != 1 && Result != 2) || !KernelFits(*F_, *Q_)) return;
+  static_cast<void>(ImportRays(Q_->GetN()));
+}
+
+// The rays of F, with Q's zero pattern on the first Processed inequalities,
+// into the kernel, which then holds the skeleton; false when it cannot.
+bool TOstowEngine::ImportRays(std::int16_t Processed) {
+  KernelOn_ = false;
   const TLongMatrix& F = *F_;
   const TLongMatrix& Q = *Q_;
   Kernel_.Clear(A_->GetN());
   for (std::int16_t i = 1; i <= F.GetM(); ++i) {
     const TNum* f = F.Row(i).data();
     const TNum* q = Q.Row(i).data();
-    if (f == nullptr || q == nullptr || !Kernel_.Add(f, q, Q.GetN())) return;
+    if (f == nullptr || q == nullptr || !Kernel_.Add(f, q, Processed, Q.GetN())) return false;
   }
   KernelOn_ = true;
-  OutputsBehind_ = false;
+  OutputsBehind_ = Widened_ = false;
   KernelVersionF_ = F.Version();
   KernelVersionQ_ = Q.Version();
   QWidth_ = Q.GetNLimit();
   QCols_ = Q.GetN();
+  return true;
+}
+
+// The steps of a full run from FirstColumn on, by the kernel wherever its
+// bound allows and by the checked steps from the first one it leaves to
+// them. F and Q are made at the end, except for an engine whose caller makes
+// them when it reads them (kOutputsOnRead).
+std::int8_t TOstowEngine::RunSteps(std::int16_t FirstColumn, std::uint8_t Modification, std::int8_t Result) {
+  if (Modification == 1 || ShowState != NoState || FirstColumn > A_->GetM() || !KernelFits(*F_, *Q_) ||
+      !ImportRays(static_cast<std::int16_t>(FirstColumn - 1))) {
+    KernelOn_ = false;
+    return Steps(FirstColumn, Modification, Result);
+  }
+  const auto rank = CheckRange16(static_cast<std::int64_t>(A_->GetN()) - E_->GetM());
+  std::int16_t cc = FirstColumn;
+  while (cc <= A_->GetM()) {
+    const TNum* h = std::as_const(*A_).Row(cc).data();
+    const TRayKernel::TStepEnd end = Kernel_.Step(h, cc, rank);
+    if (end == TRayKernel::TStepEnd::kLeft) {
+      if (!MakeOutputs()) return -2;
+      KernelOn_ = false;
+      return Steps(cc, 0, Result);
+    }
+    OutputsBehind_ = true;
+    if (end == TRayKernel::TStepEnd::kRedundant) {
+      // The next inequality moves into this place; Q loses the column.
+      A_->DelRow(cc);
+      --QCols_;
+      continue;
+    }
+    if (Use_ != TUse::kOnce) RecordKernelCombinations();
+    ++cc;
+  }
+  if (Use_ != TUse::kOutputsOnRead) {
+    if (!MakeOutputs()) return -2;
+    KernelOn_ = false;
+  }
+  return Result;
+}
+
+void TOstowEngine::RecordKernelCombinations() {
+  const TRayKernel::TCombination* made = Kernel_.Combinations();
+  for (std::int16_t k = 0; k < Kernel_.CombinationCount(); ++k) {
+    const TRayKernel::TCombination& c = made[k];
+    Trace_.RecordCombination(c.FactorPlus, Kernel_.Before(c.Plus).F, c.FactorMinus, Kernel_.Before(c.Minus).F);
+  }
 }
 
 // The appended row's step by the kernel; false when it leaves the step to the
@@ -285,14 +339,11 @@ bool TOstowEngine::KernelAppend(std::int8_t& Result) {
     A_->DelRow(M);  // and Q's column of it goes
   } else {
     // The record of the combinations, as the checked step writes it.
-    const TRayKernel::TCombination* made = Kernel_.Combinations();
-    for (std::int16_t k = 0; k < Kernel_.CombinationCount(); ++k) {
-      const TRayKernel::TCombination& c = made[k];
-      Trace_.RecordCombination(c.FactorPlus, Kernel_.Before(c.Plus).F, c.FactorMinus, Kernel_.Before(c.Minus).F);
-    }
+    RecordKernelCombinations();
     QCols_ = M;
   }
   QWidth_ = M;
+  Widened_ = true;
   OutputsBehind_ = true;
   Result = static_cast<std::int8_t>(E_->GetM() > 0 ? 2 : 1);
   return true;
@@ -301,34 +352,38 @@ bool TOstowEngine::KernelAppend(std::int8_t& Result) {
 namespace {
 
 // X holds Count rows (items unspecified): rows go from its end or fresh ones
-// are appended; Memory exhausted stops with 203.
-void SetRowCount(TLongMatrix& X, std::int16_t Count) {
+// are appended; false when memory runs out.
+bool SetRowCount(TLongMatrix& X, std::int16_t Count) {
   while (X.GetM() > Count) X.DelRow(X.GetM());
-  TNum zeros[TRayKernel::kMaxRows + 1] = {};
+  const TNum zeros[TRayKernel::kMaxRows + 1] = {};
   while (X.GetM() < Count) {
-    if (X.AppendTheRow(zeros) != 1) RunError(rt::kHeapExhausted);
+    if (X.AppendTheRow(zeros) != 1) return false;
   }
+  return true;
 }
 
 }  // namespace
 
-void TOstowEngine::MakeOutputs() {
-  if (!KernelOn_ || !OutputsBehind_) return;
+bool TOstowEngine::MakeOutputs() {
+  if (!KernelOn_ || !OutputsBehind_) return true;
   if (F_->Version() != KernelVersionF_ || Q_->Version() != KernelVersionQ_) {
     KernelOn_ = false;  // the matrices are someone else's now
-    return;
+    return true;
   }
+  // Memory that runs out leaves F and Q undefined, and the kernel off.
+  KernelOn_ = false;
   const std::int16_t count = Kernel_.Count(), n = Kernel_.N();
-  // Q as the checked steps shape it: widened to each new row, the column of
-  // a redundant one deleted again.
-  if (Q_->GetN() != QWidth_ || Q_->GetNLimit() != QWidth_) {
-    if (Q_->Widen(QWidth_) != 1) RunError(rt::kHeapExhausted);
+  // Q as the checked steps shape it: the columns of redundant rows deleted,
+  // widened to each appended row (NLimit the last width, whatever the
+  // columns deleted before), the column of a redundant one deleted again.
+  if (Widened_) {
+    while (Q_->GetN() > QWidth_) Q_->DelCol(Q_->GetN());
+    if (Q_->Widen(QWidth_) != 1) return false;
   }
   while (Q_->GetN() > QCols_) Q_->DelCol(Q_->GetN());
-  SetRowCount(*F_, count);
-  SetRowCount(*Q_, count);
+  if (!SetRowCount(*F_, count) || !SetRowCount(*Q_, count)) return false;
   // The slot arrays grow as the rows appended one by one grow them.
-  if (!F_->GrowSlotsTo(Kernel_.Peak()) || !Q_->GrowSlotsTo(Kernel_.Peak())) RunError(rt::kHeapExhausted);
+  if (!F_->GrowSlotsTo(Kernel_.Peak()) || !Q_->GrowSlotsTo(Kernel_.Peak())) return false;
   void* const* fSlots = F_->WritableRowSlots();
   void* const* qSlots = Q_->WritableRowSlots();
   void* const* aSlots = A_->PlainRowSlots();
@@ -346,7 +401,9 @@ void TOstowEngine::MakeOutputs() {
   KernelVersionF_ = F_->Version();
   KernelVersionQ_ = Q_->Version();
   Trace_.RecordOutputsMade(*F_, *Q_);
-  OutputsBehind_ = false;
+  OutputsBehind_ = Widened_ = false;
+  KernelOn_ = true;
+  return true;
 }
 
 bool TOstowEngine::InCone(const TNum* Vector) {

@@ -86,9 +86,9 @@ class TOstowEngine {
   // Whether F and Q are behind the rays (kOutputsOnRead only).
   bool OutputsPending() const { return KernelOn_ && OutputsBehind_; }
   // Brings F and Q up to the rays, with the shapes and row slots the checked
-  // step would have left: afterwards they read as if no kernel had run.
-  // Memory exhausted stops with 203.
-  void MakeOutputs();
+  // steps would have left: afterwards they read as if no kernel had run.
+  // False when memory runs out (F and Q are then not defined).
+  [[nodiscard]] bool MakeOutputs();
   // VectorInCone(Vector, F, E) (cones/motzkin.h), the same result and stops,
   // on the rays where F is behind them.
   bool InCone(const TNum* Vector);
@@ -107,6 +107,9 @@ class TOstowEngine {
 
   TAppendPath AppendPath() const;
   std::int8_t CheckedAppend();
+  std::int8_t RunSteps(std::int16_t FirstColumn, std::uint8_t Modification, std::int8_t Result);
+  bool ImportRays(std::int16_t Processed);
+  void RecordKernelCombinations();
   bool KernelAppend(std::int8_t& Result);
   void TakeIntoKernel(std::int8_t Result);
   bool KernelFits(const TLongMatrix& F, const TLongMatrix& Q) const;
@@ -140,6 +143,7 @@ class TOstowEngine {
   bool OutputsBehind_ = false;
   std::uint64_t KernelVersionF_ = 0;
   std::uint64_t KernelVersionQ_ = 0;
+  bool Widened_ = false;     // an appended row's step would have widened Q
   std::int16_t QWidth_ = 0;  // Q's row width (NLimit) the checked steps would have left
   std::int16_t QCols_ = 0;   // Q's columns then
   // The counters of a run.

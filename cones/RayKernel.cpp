@@ -22,15 +22,21 @@ void TRayKernel::Clear(std::int16_t N) {
   Count_ = 0;
 }
 
-bool TRayKernel::Add(const TNum* F, const TNum* Q, std::int16_t Columns) {
-  if (Count_ == kMaxRays) return false;
-  TRay& r = Rays_[Count_++];
+bool TRayKernel::Add(const TNum* F, const TNum* Q, std::int16_t Processed, std::int16_t Columns) {
+  if (Count_ == kMaxRays || Processed > kMaxRows) return false;
+  TRay& r = Rays_[Count_];
   r = TRay{};
-  std::copy(F, F + N_, r.F);
-  for (std::int16_t k = 0; k < Columns; ++k) {
-    r.Zero |= static_cast<std::uint64_t>(Q[k] == 0) << k;
-    r.QMax = std::max(r.QMax, Magnitude(static_cast<std::int64_t>(Q[k])));
+  for (std::int16_t j = 0; j < N_; ++j) {
+    if (static_cast<std::int64_t>(F[j]) < -kLimit || static_cast<std::int64_t>(F[j]) > kLimit) return false;
+    r.F[j] = F[j];
   }
+  for (std::int16_t k = 0; k < Processed; ++k) r.Zero |= static_cast<std::uint64_t>(Q[k] == 0) << k;
+  for (std::int16_t k = 0; k < Columns; ++k) {
+    const std::int64_t v = static_cast<std::int64_t>(Q[k]);
+    if (v < -kLimit || v > kLimit) return false;
+    r.QMax = std::max(r.QMax, Magnitude(v));
+  }
+  ++Count_;
   return true;
 }
 

@@ -25,9 +25,12 @@
 // most one of these, so none leaves the range and none is -2^31; w is not 0
 // (the checked step would then take the gcd of Q's row: the kernel leaves such
 // a pair to it). Where one pair fails these, nothing has been changed yet and
-// the checked step runs instead, and stops where it stops. The values h.r of
+// the checked step runs instead, and stops where it stops. In a full run Q
+// also holds the values on the inequalities still to come, which the checked
+// step combines with the others: QMax bounds them all. The values h.r of
 // the new inequality, the first numbers of the step, are bounded by the
-// engine's record before the kernel is asked (cones/OstowTrace.h). The rest
+// engine's record before the kernel is asked (cones/OstowTrace.h), or, in a
+// full run, are values of Q and so at most QMax. The rest
 // of the step (which pairs are adjacent, which rays go, the order of the new
 // rays) is the checked step's, made on the masks: a ray's zero set on the
 // inequalities processed is Q's zero pattern, and a new ray's is the
@@ -72,8 +75,11 @@ class TRayKernel {
   // Starts over with no rays on rows of N columns.
   void Clear(std::int16_t N);
   // A ray of the skeleton, in order: its items, and its row of Q (Columns
-  // values); false when there are kMaxRays already.
-  [[nodiscard]] bool Add(const TNum* F, const TNum* Q, std::int16_t Columns);
+  // values, the first Processed of them on the inequalities processed);
+  // false when there are kMaxRays already, or when an item of F is the most
+  // negative value or one of Q's is not inside the 32-bit range's magnitude
+  // (the kernel then holds no valid skeleton).
+  [[nodiscard]] bool Add(const TNum* F, const TNum* Q, std::int16_t Processed, std::int16_t Columns);
 
   // The step for the inequality H at position Row (1-based; the inequalities
   // before it are the processed ones) on a cone of rank Rank, as the checked

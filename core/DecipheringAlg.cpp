@@ -67,6 +67,18 @@ void TDecipheringAlg::Init(std::int32_t X, std::int32_t Y, POracle AnOracle, PTh
   // and that stops the program (203).
   Engine.Bind(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get());
   static_cast<void>(StopOnNoMemory(Engine.Run(0)));
+  DeferEngineOutputs();
+}
+
+void TDecipheringAlg::DeferEngineOutputs() {
+  if (!Engine.OutputsPending()) return;
+  // The skeleton and the incidence matrix, made on their first read.
+  // Memory that runs out there stops with 203, as in Append.
+  const auto make = [this](TLongMatrix&) {
+    if (!Engine.MakeOutputs()) RunError(rt::kHeapExhausted);
+  };
+  CurOstow.Defer(make);
+  CurIncidence.Defer(make);
 }
 
 void TDecipheringAlg::Done() {
@@ -132,12 +144,7 @@ bool TDecipheringAlg::Appeal(TPoint Point) {
   // trick off, by the full run, the reference the tests compare with.
   if (SpeedTricks().AppendAnswers) {
     static_cast<void>(StopOnNoMemory(Engine.Append()));
-    if (Engine.OutputsPending()) {
-      // The skeleton and the incidence matrix, made on their first read.
-      const auto make = [this](TLongMatrix&) { Engine.MakeOutputs(); };
-      CurOstow.Defer(make);
-      CurIncidence.Defer(make);
-    }
+    DeferEngineOutputs();
   } else {
     static_cast<void>(StopOnNoMemory(Ostow(CurCone.get(), CurOstow.get(), CurIncidence.get(), CurBasis.get(), 0)));
   }

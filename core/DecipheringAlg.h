@@ -95,6 +95,9 @@ class TDecipheringAlg {
 
  private:
   bool InCurrentCone(const TNum* Vector);
+  // CurOstow and CurIncidence made when first read, where the engine left
+  // them behind its rays.
+  void DeferEngineOutputs();
 };
 
 // The report's fixed texts, as the single-byte bytes that are written.

@@ -29,6 +29,12 @@ struct TSpeedTricks {
   // nothing the programs do reads them. Every function of 10 x 10
   // deciphered 1.24x faster (bench/tricks_bench 9 10, 1.14x to 1.28x).
   bool HullOnRead = true;
+  // cones/OstowEngine: the steps of a double description run on cones of up
+  // to four coordinates made by the rays-only kernel (cones/RayKernel.h)
+  // wherever its bound shows the checked step cannot stop, and the
+  // deciphering's skeleton left to it between answers (off: every step
+  // checked, on F and Q). FIGURE
+  bool RayKernel = true;
   // platform/raster: ellipses with radii up to 8 are drawn from a memo of
   // their shape. Grid dots (radius 1) 2.6x faster, rings 2.1x; markers of
   // radius 4 1.3x (discs) and 1.7x (rings) (bench/graph_bench).

@@ -19,6 +19,7 @@
 #include "cones/OstowAppend.h"
 #include "tests/support/ChildDigests.h"
 #include "cones/motzkin.h"
+#include "numbers/SpeedTricks.h"
 #include "platform/RunError.h"
 
 namespace {
@@ -54,7 +55,11 @@ struct Cone {
   int Add(const std::vector<long long>& row, bool append) {
     std::vector<std::int32_t> r(row.begin(), row.end());
     (void)A->InsTheRow(static_cast<std::int16_t>(A->GetM() + 1), r.data());
-    if (!append) return Ostow(A.get(), F.get(), Q.get(), E.get(), 0);
+    if (!append) {
+      // The reference: every step checked, on the matrices.
+      const TScopedSpeedTrick checked(&TSpeedTricks::RayKernel, false);
+      return Ostow(A.get(), F.get(), Q.get(), E.get(), 0);
+    }
     const int result = OstowAppend(A.get(), F.get(), Q.get(), E.get(), engine);
     EXPECT_TRUE(engine.Trace().OK());
     EXPECT_TRUE(engine.OK());
@@ -62,7 +67,7 @@ struct Cone {
     return result;
   }
   void MakeOutputs() {
-    engine.MakeOutputs();
+    EXPECT_TRUE(engine.MakeOutputs());
     EXPECT_TRUE(engine.OK());
   }
   int kernelSteps = 0;  // rows the kernel added
@@ -220,7 +225,7 @@ TEST_P(EachUse, AnEngineUnwoundByAnOverflowWorksAsAFreshOne) {
       (void)reused.A->InsTheRow(static_cast<std::int16_t>(reused.A->GetM() + 1), h.data());
       const int result = OstowAppend(reused.A.get(), reused.F.get(), reused.Q.get(), reused.E.get(), c.engine);
       EXPECT_TRUE(c.engine.OK());
-      c.engine.MakeOutputs();
+      EXPECT_TRUE(c.engine.MakeOutputs());
       ASSERT_EQ(result, fresh.Add(next[k], true));
       ASSERT_EQ(c.engine.Trace().LastAppendPath(), fresh.Path());
       ASSERT_EQ(reused.State(), fresh.State());

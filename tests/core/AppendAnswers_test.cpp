@@ -1,5 +1,6 @@
-// Adding each answer to the skeleton (AppendAnswers, the default) against the
-// full recomputation after every answer: every appeal, every oracle call, the
+// Adding each answer to the skeleton (AppendAnswers and RayKernel, the
+// defaults) against the full recomputation after every answer with every
+// step checked on the matrices: every appeal, every oracle call, the
 // four matrices of the cone after every answer (items, row order, shapes and
 // row slots), the result and the report must be the same, and a run that stops
 // with 215 must stop at the same answer.
@@ -83,6 +84,8 @@ Outcome Decipher(std::int32_t k1, std::int32_t k2, TOracle& oracle, bool append,
   TThresholdFunction fn;
   TracingAlg3 alg;
   TScopedSpeedTrick way(&TSpeedTricks::AppendAnswers, append);
+  // The reference: every step checked, on the matrices.
+  TScopedSpeedTrick kernel(&TSpeedTricks::RayKernel, append);
   ReportFile file;
   alg.Init(k1, k2, &oracle, &fn, report ? &file.text : nullptr);
   EXPECT_TRUE(alg.Run());
@@ -206,6 +209,7 @@ ChildOutcome RunFunctionInChild(std::int32_t k, std::int32_t a, std::int32_t b, 
     TThresholdFunction fn;
     TracingAlg3 alg;
     TScopedSpeedTrick way(&TSpeedTricks::AppendAnswers, append);
+    TScopedSpeedTrick kernel(&TSpeedTricks::RayKernel, append);
     alg.sink = [&](const std::vector<long long>& s) { emit(Digest(s)); };
     alg.Init(k, k, &oracle, &fn, &file.text);
     static_cast<void>(alg.Run());
@@ -248,6 +252,6 @@ TEST_P(RandomFunctionsBothWays, AgreeAndStopAtTheSameAnswer) {
               stopped, kRandomRuns, stoppedWhileAppealing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, RandomFunctionsBothWays, testing::Values(250, 300, 1000));
+INSTANTIATE_TEST_SUITE_P(Sides, RandomFunctionsBothWays, testing::Values(250, 300, 1000, 2000));
 
 }  // namespace

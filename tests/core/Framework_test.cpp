@@ -396,8 +396,8 @@ TEST(FrameworkDeathTest, ReportSurvivesAStopInALaterTask) {
 // the run stops with 203 at whichever allocation finds none, where it used to
 // go on with a matrix short of a row (a wrong function, or a misleading 215).
 TEST(FrameworkDeathTest, ExhaustedMemoryInTheContainersStopsWith203) {
-  // (A deciphering of 10 x 10 makes about 75 allocations of the containers.)
-  for (const long n : {1L, 3L, 10L, 30L, 70L}) {
+  // (This deciphering of 10 x 10 makes about 65 allocations of the containers.)
+  for (const long n : {1L, 3L, 10L, 30L, 60L}) {
     SCOPED_TRACE(testing::Message() << "memory exhausted from allocation " << n << " on");
     EXPECT_EXIT(
         {
