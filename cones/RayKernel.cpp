@@ -100,7 +100,7 @@ TRayKernel::TStepEnd TRayKernel::Step(const TNum* H, std::int16_t Row, std::int1
   for (std::int16_t i = 0; i < OldCount_; ++i) {
     // Inside the 32-bit range: the engine's record has bounded it.
     std::int64_t v = 0;
-    for (std::int16_t j = 0; j < N_; ++j) v += static_cast<std::int64_t>(Old_[i].F[j]) * H[j];
+    for (std::int16_t j = 0; j < N_; ++j) v += static_cast<std::int64_t>(Old_[i].F[j]) * static_cast<std::int64_t>(H[j]);
     Value_[i] = static_cast<TNum>(v);
     if (v < 0) Minus_[MinusCount_++] = i;
     if (v > 0) Plus_[PlusCount_++] = i;
