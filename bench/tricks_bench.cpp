@@ -37,6 +37,7 @@ const Trick kTricks[] = {
     {"elimination skips zeros", &TSpeedTricks::GaussSkipsZeros},
     {"answers appended", &TSpeedTricks::AppendAnswers},
     {"hull reduced on read", &TSpeedTricks::HullOnRead},
+    {"rays-only kernel", &TSpeedTricks::RayKernel},
 };
 constexpr int kTrickCount = static_cast<int>(sizeof kTricks / sizeof kTricks[0]);
 

@@ -286,7 +286,14 @@ bool TOstowEngine::ImportRays(std::int16_t Processed) {
 // them. F and Q are made at the end, except for an engine whose caller makes
 // them when it reads them (kOutputsOnRead).
 std::int8_t TOstowEngine::RunSteps(std::int16_t FirstColumn, std::uint8_t Modification, std::int8_t Result) {
-  if (Modification == 1 || ShowState != NoState || FirstColumn > A_->GetM() || !KernelFits(*F_, *Q_) ||
+  // A run of a few steps costs the kernel about as much to take the rays and
+  // give them back as it saves (the deciphering's runs that raise the rank,
+  // and the dual of its final cone): Ostow on random cones of four
+  // coordinates took the same time with and without the kernel at 4 steps,
+  // 1.26x less at 12, 1.38x less at 26 (the median of 15 rounds each way).
+  constexpr std::int16_t kFewSteps = 8;
+  if (Modification == 1 || ShowState != NoState || A_->GetM() - FirstColumn + 1 < kFewSteps ||
+      !KernelFits(*F_, *Q_) ||
       !ImportRays(static_cast<std::int16_t>(FirstColumn - 1))) {
     KernelOn_ = false;
     return Steps(FirstColumn, Modification, Result);

@@ -33,7 +33,10 @@ struct TSpeedTricks {
   // to four coordinates made by the rays-only kernel (cones/RayKernel.h)
   // wherever its bound shows the checked step cannot stop, and the
   // deciphering's skeleton left to it between answers (off: every step
-  // checked, on F and Q). FIGURE
+  // checked, on F and Q). Every function of 10 x 10 deciphered 1.12x faster
+  // (bench/tricks_bench 9 10 on a heavily loaded machine: 0.88x to 1.65x);
+  // every function of 8 x 8 with 20 % fewer instructions (bench/decipher_bench
+  // --grid 8 --append-only under callgrind against a build without it).
   bool RayKernel = true;
   // platform/raster: ellipses with radii up to 8 are drawn from a memo of
   // their shape. Grid dots (radius 1) 2.6x faster, rings 2.1x; markers of
