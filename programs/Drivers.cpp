@@ -17,6 +17,7 @@
 #include "platform/Signals.h"
 #include "platform/StdinBuffer.h"
 #include "platform/Startup.h"
+#include "platform/TerminalLines.h"
 #include "graphics/graph.h"
 #include "graphics/graph_display.h"
 #include "graphics/input.h"
@@ -64,8 +65,12 @@ int RunProbebatch(bool Wide) {
   while (Records.HasRecord()) {
     CheckInterrupt();
     const TB2dRecord R = Records.Read();
+    const std::string record = "b2d.dat, record " + std::to_string(Records.RecordNo()) + " (K1 " +
+                               std::to_string(R.K1) + ", K2 " + std::to_string(R.K2) + ", A " + std::to_string(R.A) +
+                               ", B " + std::to_string(R.B) + ", C " + std::to_string(R.C) + ")";
     bool ReportKeyGiven = false;
     if (!Wide) {
+      const TOverflowContext overflow(record + ": beyond 32-bit arithmetic; probebatch --wide deciphers it");
       RunBatchTask(R, &OutputFile, ReportKeyGiven);
     } else {
       // The 32-bit run first, at its own speed; only a record that overflows
@@ -81,7 +86,10 @@ int RunProbebatch(bool Wide) {
       } catch (const TArithmeticOverflow&) {
         overflowed = true;
       }
-      if (overflowed) wide::RunBatchTask(R, &OutputFile, ReportKeyGiven, !WindowClosed());
+      if (overflowed) {
+        const TOverflowContext overflow(record + ": beyond 128-bit arithmetic too");
+        wide::RunBatchTask(R, &OutputFile, ReportKeyGiven, !WindowClosed());
+      }
     }
     OutputFile.Commit();
     // Closed once the function was known: its report is written; the records
@@ -93,19 +101,34 @@ int RunProbebatch(bool Wide) {
 }
 
 namespace {
+struct TDialogueHints {
+  const char* Window;    // with its line feed
+  const char* Terminal;  // a whole line (TerminalLine)
+};
+
 // The console dialogue of probeview and probegame: asks for a grid size and
 // runs PlayTask on it (the report going to the console), until a size outside
 // 2 .. 100 or the end of the input ends it. Where no window can be opened it
 // says so before the first question and ends with 1. A person at a terminal
 // gets the forgiving dialogue; piped or redirected sizes are read strictly.
-// <Hint> is the line that a task's start writes to a terminal's standard
-// error when the window is seen.
-int RunDialogue(const char* WindowTitle, const char* Hint,
+// A task's start writes a line of <Hints> to a terminal's standard error:
+// where the window is seen, where the task goes on; in a session without a
+// picture (the window unseen, the keys typed at a terminal), the keys that
+// answer on the terminal.
+int RunDialogue(const char* WindowTitle, const TDialogueHints& Hints,
                 const std::function<void(std::int32_t K1, std::int32_t K2, TText& Console)>& PlayTask) {
   StartProgram();  // main has done it already; a test that runs the driver in-process has not
+  // A person at a terminal without a display gets the questions there, with
+  // no picture (the window opens unseen, as under the dummy driver).
+  const bool personAtTerminal = ::isatty(STDIN_FILENO) && TerminalOutFd() >= 0;
   if (!GraphDisplayAvailable()) {
-    Halt(1, std::string(WindowTitle) + " needs a graphical display: set DISPLAY, or run probebatch headless");
+    if (!personAtTerminal) {
+      Halt(1, std::string(WindowTitle) + " needs a graphical display: set DISPLAY, or run probebatch headless");
+    }
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TerminalLine(std::string(WindowTitle) + ": no graphical display; the questions come here, without a picture");
   }
+  SetQuestionsOnTerminal(personAtTerminal && !GraphWindowIsSeen());
   SetWindowTitle(WindowTitle);
   TText Console;
   Console.AssignStdout();
@@ -128,11 +151,16 @@ int RunDialogue(const char* WindowTitle, const char* Hint,
     if (!another) break;
     // Where a person watches, one line says where the task goes on; a pipe
     // or a file gets nothing.
-    if (GraphWindowIsSeen() && ::isatty(STDERR_FILENO)) {
-      std::fputs(Hint, stderr);
+    if (QuestionsOnTerminal()) {
+      TerminalLine(Hints.Terminal);
+    } else if (GraphWindowIsSeen() && ::isatty(STDERR_FILENO)) {
+      std::fputs(Hints.Window, stderr);
       std::fflush(stderr);
     }
-    PlayTask(K1, K2, Console);
+    {
+      const TOverflowContext overflow("the " + std::to_string(K1) + " x " + std::to_string(K2) + " task");
+      PlayTask(K1, K2, Console);
+    }
     // Closed once the function was known: the report is written and nothing
     // else is pending, so the close is a goodbye, as 0 0 would be.
     if (WindowClosed()) break;
@@ -143,14 +171,16 @@ int RunDialogue(const char* WindowTitle, const char* Hint,
 }  // namespace
 
 // The lines that say where a task goes on.
-constexpr const char* kProbeviewHint =
+constexpr TDialogueHints kProbeviewHints = {
     "answer in the window: 0, y or a left click where your inequality holds; 1, n or a right click where it "
-    "fails; Backspace takes an answer back\n";
-constexpr const char* kProbegameHint =
-    "play in the window: a left click asks a grid point, a right click draws, q gives up\n";
+    "fails; Backspace takes an answer back\n",
+    "answer here: 0 or y where your inequality holds, 1 or n where it fails; Backspace takes an answer back"};
+constexpr TDialogueHints kProbegameHints = {
+    "play in the window: a left click asks a grid point, a right click draws, q gives up\n",
+    "play here: type a grid point as x y and Enter to ask it; q gives up"};
 
 int RunProbeview() {
-  return RunDialogue("probeview", kProbeviewHint, [](std::int32_t K1, std::int32_t K2, TText& Console) {
+  return RunDialogue("probeview", kProbeviewHints, [](std::int32_t K1, std::int32_t K2, TText& Console) {
     TDialogOracle Oracle;
     TThresholdFunction TargetFunction;
     RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
@@ -159,7 +189,7 @@ int RunProbeview() {
 
 int RunProbegame() {
   // A game against a function drawn at random for the grid, of any slope.
-  return RunDialogue("probegame", kProbegameHint, [](std::int32_t K1, std::int32_t K2, TText& Console) {
+  return RunDialogue("probegame", kProbegameHints, [](std::int32_t K1, std::int32_t K2, TText& Console) {
     std::int32_t A = 0, B = 0, C = 0;
     RandomThresholdCoefficients(K1, K2, A, B, C);
     TABCOracle Oracle(A, B, C);
