@@ -333,6 +333,59 @@ TEST_F(StdinKeysTest, AnUnfinishedSequenceIsNoKeyYet) {
   EXPECT_EQ(ReadKeys(1), "q");
 }
 
+// A paste that the terminal marks (ESC [ 200 ~ ... ESC [ 201 ~) is no key at
+// all, whatever it holds and however its bytes arrive.
+TEST_F(StdinKeysTest, FromATerminalMarkedPastesAreDroppedWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;  // typed one after another, each read before the next
+    std::string keys;
+  } Cases[] = {
+      {"in one piece", {"\x1b[200~0110\x1b[201~1"}, "1"},
+      {"with keys' sequences inside", {"\x1b[200~0\x1b[15~1\x1bOPy\x1b[201~n"}, "n"},
+      {"end mark cut in two", {"\x1b[200~01", "10\x1b[2", "01~y"}, "y"},
+      {"start mark cut in two", {"0\x1b[20", "0~11\x1b[201~"}, "0"},
+      {"two pastes in a row", {"\x1b[200~1\x1b[201~\x1b[200~0\x1b[201~Y"}, "Y"},
+  };
+  UseTerminal();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.name);
+    std::string Got;
+    for (const auto& Piece : C.pieces) {
+      Type(Piece);
+      while (KeyPressed()) Got += ReadKey();
+    }
+    EXPECT_EQ(Got, C.keys);
+  }
+}
+
+// Before a question: a terminal's keys typed ahead are dropped, buffered or
+// still in the terminal's queue; a pipe keeps every byte.
+TEST_F(StdinKeysTest, TypedAheadIsDroppedFromATerminalOnly) {
+  UseTerminal();
+  Type("01");
+  ASSERT_TRUE(KeyPressed());  // buffered now
+  Type("10");                 // and these still in the terminal's queue
+  DropTypedAhead();
+  EXPECT_FALSE(KeyPressed());
+  Type("y");
+  EXPECT_EQ(ReadKeys(1), "y");
+  // A paste cut off by the drop does not swallow what is typed afterwards.
+  Type("\x1b[200~01");
+  EXPECT_FALSE(KeyPressed());
+  DropTypedAhead();
+  Type("n");
+  EXPECT_EQ(ReadKeys(1), "n");
+
+  ::close(Writer);
+  ::close(Reader);
+  Writer = Reader = -1;
+  UsePipe();
+  Type("01\x1b[200~1\x1b[201~");
+  DropTypedAhead();
+  EXPECT_EQ(ReadKeys(15), "01\x1b[200~1\x1b[201~");
+}
+
 TEST_F(StdinKeysTest, FromAPipeEveryByteIsAKey) {
   UsePipe();
   const std::string Typed = "\x1b[15~0\x1bOP\x1b";
