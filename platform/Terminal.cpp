@@ -105,12 +105,14 @@ void ResumeKeyMode() {
   // In the background a change of mode would stop the program (SIGTTOU) and
   // disturb the shell; the next continue in the foreground comes back here.
   const int Saved = errno;
-  const bool Foreground = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
-  if (Foreground) {
+  // A terminal that is not the program's controlling one (-1) has no
+  // background to be in.
+  const pid_t Owner = ::tcgetpgrp(STDIN_FILENO);
+  g_continued = 1;
+  if (Owner < 0 || Owner == ::getpgrp()) {
     // What was typed while the program was stopped was typed without the
     // question in view: it answers nothing.
     ::tcflush(STDIN_FILENO, TCIFLUSH);
-    g_continued = 1;
     if (SetMode(g_keyTermios)) g_keyMode = 1;
     if (g_keyMode && g_pasteWanted) MarkPastes(true);
   }

@@ -21,6 +21,7 @@
 
 #include "platform/Startup.h"
 #include "platform/StdinBuffer.h"
+#include "platform/Terminal.h"
 #include "platform/TextFile.h"
 #include "graphics/graph.h"
 #include "graphics/input.h"
@@ -406,6 +407,28 @@ TEST_F(StdinKeysTest, WindowKeysKeepTheirTurnBehindDroppedSequences) {
   for (int I = 0; I < 3; ++I) Got += ReadKey();
   EXPECT_EQ(Got, "abc");
   EXPECT_FALSE(KeyPressed());
+  CloseGraph();
+}
+
+// Continued (SIGCONT) while a key is awaited: what was typed on the terminal
+// and into the window while the program was stopped answers nothing.
+TEST_F(StdinKeysTest, KeysGivenWhileStoppedAreDroppedWhenTheProgramContinues) {
+  UseTerminal();
+  OpenWindow();
+  {
+    const TKeyModeScope Waiting;  // a wait is on, as during a question
+    Type("1");                    // on the terminal, while stopped
+    PushKey(SDLK_n);              // into the window, while stopped
+    PushText("n");
+    ::raise(SIGCONT);
+    Type("0");
+    EXPECT_EQ(ReadKey(), '0');
+    EXPECT_FALSE(KeyPressed());
+  }
+  // Outside a wait a continue drops nothing.
+  ::raise(SIGCONT);
+  Type("y");
+  EXPECT_EQ(ReadKeys(1), "y");
   CloseGraph();
 }
 
