@@ -31,6 +31,36 @@ namespace {
 TGraphAlg Alg;
 }  // namespace
 
+namespace {
+// One record of the batch, its report to <Output>. A stop with 215 names the
+// record (<No>, numbered from 1) with its fields.
+void DecipherRecord(const TB2dRecord& R, int No, TText& Output, bool Wide) {
+  const std::string record = "b2d.dat, record " + std::to_string(No) + " (K1 " + std::to_string(R.K1) + ", K2 " +
+                             std::to_string(R.K2) + ", A " + std::to_string(R.A) + ", B " + std::to_string(R.B) +
+                             ", C " + std::to_string(R.C) + ")";
+  bool ReportKeyGiven = false;
+  if (!Wide) {
+    const TOverflowContext overflow(record + ": beyond 32-bit arithmetic; probebatch --wide deciphers it");
+    RunBatchTask(R, &Output, ReportKeyGiven);
+    return;
+  }
+  // The 32-bit run first, at its own speed; only a record that overflows
+  // is deciphered again, from the start, with 128-bit arithmetic (the same
+  // code compiled with wider values), which stops with 215 only where 128
+  // bits overflow too. The first run has written nothing; a person who has
+  // pressed q at its "That's all" is not asked again, and one who closed
+  // the window there gets the report without a window (and the stop after it).
+  try {
+    const TOverflowTrap trap;
+    RunBatchTask(R, &Output, ReportKeyGiven);
+    return;
+  } catch (const TArithmeticOverflow&) {
+  }
+  const TOverflowContext overflow(record + ": beyond 128-bit arithmetic too");
+  wide::RunBatchTask(R, &Output, ReportKeyGiven, !WindowClosed());
+}
+}  // namespace
+
 int RunProbebatch(bool Wide) {
   StartProgram();  // main has done it already; a test that runs the driver in-process has not
   SetWindowTitle("probebatch");
@@ -65,32 +95,7 @@ int RunProbebatch(bool Wide) {
   while (Records.HasRecord()) {
     CheckInterrupt();
     const TB2dRecord R = Records.Read();
-    const std::string record = "b2d.dat, record " + std::to_string(Records.RecordNo()) + " (K1 " +
-                               std::to_string(R.K1) + ", K2 " + std::to_string(R.K2) + ", A " + std::to_string(R.A) +
-                               ", B " + std::to_string(R.B) + ", C " + std::to_string(R.C) + ")";
-    bool ReportKeyGiven = false;
-    if (!Wide) {
-      const TOverflowContext overflow(record + ": beyond 32-bit arithmetic; probebatch --wide deciphers it");
-      RunBatchTask(R, &OutputFile, ReportKeyGiven);
-    } else {
-      // The 32-bit run first, at its own speed; only a record that overflows
-      // is deciphered again, from the start, with 128-bit arithmetic (the same
-      // code compiled with wider values), which stops with 215 only where 128
-      // bits overflow too. The first run has written nothing; a person who has
-      // pressed q at its "That's all" is not asked again, and one who closed
-      // the window there gets the report without a window (and the stop below).
-      bool overflowed = false;
-      try {
-        const TOverflowTrap trap;
-        RunBatchTask(R, &OutputFile, ReportKeyGiven);
-      } catch (const TArithmeticOverflow&) {
-        overflowed = true;
-      }
-      if (overflowed) {
-        const TOverflowContext overflow(record + ": beyond 128-bit arithmetic too");
-        wide::RunBatchTask(R, &OutputFile, ReportKeyGiven, !WindowClosed());
-      }
-    }
+    DecipherRecord(R, Records.RecordNo(), OutputFile, Wide);
     OutputFile.Commit();
     // Closed once the function was known: its report is written; the records
     // after it are not deciphered, and the status says the run was cut short.

@@ -49,29 +49,31 @@ bool TDialogOracle::Answer(TPoint P) {
                    " \u2014 0/y/left: holds \u00b7 1/n/right: fails \u00b7 Backspace: undo");
   const bool onTerminal = QuestionsOnTerminal();
   if (onTerminal) TerminalPrompt("question " + number + ": point " + point + "? ");
-  bool answer;
-  for (;;) {
-    TEvent E;
-    WaitEvent(E);
-    if (E.What == evLeftButton || E.What == evRightButton) {
-      if (!graphview::InGridPicture(E.X, E.Y)) continue;
-      answer = E.What == evLeftButton;
-      break;
-    }
-    if (E.What != evKey) continue;
-    if (E.Key == '0' || E.Key == 'Y' || E.Key == 'y') { answer = true; break; }
-    if (E.Key == '1' || E.Key == 'N' || E.Key == 'n') { answer = false; break; }
-    if (graphview::IsTakeBackKey(E.Key) && !Kept.empty()) {
-      if (onTerminal) TerminalAnswer("undo: question " + std::to_string(Kept.size()) + " is asked again");
-      TakeBackLastAnswer();
-    }
-  }
+  const bool answer = AwaitAnswer(onTerminal);
   if (onTerminal) TerminalAnswer(answer ? "0" : "1");
   SetWindowCaption("");
   Answered(P);
   Kept.push_back({P, answer});
   ++Replayed;
   return answer;
+}
+
+bool TDialogOracle::AwaitAnswer(bool OnTerminal) {
+  for (;;) {
+    TEvent E;
+    WaitEvent(E);
+    if (E.What == evLeftButton || E.What == evRightButton) {
+      if (graphview::InGridPicture(E.X, E.Y)) return E.What == evLeftButton;
+      continue;
+    }
+    if (E.What != evKey) continue;
+    if (E.Key == '0' || E.Key == 'Y' || E.Key == 'y') return true;
+    if (E.Key == '1' || E.Key == 'N' || E.Key == 'n') return false;
+    if (graphview::IsTakeBackKey(E.Key) && !Kept.empty()) {
+      if (OnTerminal) TerminalAnswer("undo: question " + std::to_string(Kept.size()) + " is asked again");
+      TakeBackLastAnswer();
+    }
+  }
 }
 
 void TDialogOracle::TakeBackLastAnswer() {
