@@ -3,6 +3,8 @@
 // it at once instead of after typing the grid size.
 #pragma once
 
+#include <string>
+
 // True when a window can be opened: SDL_VIDEODRIVER=dummy (a window that
 // opens unseen), or a video driver that shows windows starts (the one that
 // SDL_VIDEODRIVER names, or else X11 where DISPLAY is set and Wayland where
@@ -14,3 +16,16 @@ bool GraphDisplayAvailable();
 // True when a window that InitGraph opens is seen by a person: any video
 // driver but SDL_VIDEODRIVER=dummy, under which a window opens unseen.
 bool GraphWindowIsSeen();
+
+// The video drivers that can show a window here, as SDL's driver hint: "x11"
+// where DISPLAY is set, "wayland" where WAYLAND_DISPLAY is and its socket can
+// be found (an absolute path, or XDG_RUNTIME_DIR set: without it libwayland
+// only complains on standard error), both joined by a comma; "" for none.
+std::string ShowingDrivers();
+
+// Starts SDL's video subsystem on the drivers its hint names. A display that
+// does not answer at once (an X server under heavy load) is tried again a
+// few times within about a second before it counts as missing; exhausted
+// memory is not tried again. SDL's own log lines are kept from standard
+// error unless SDL_LOGGING asks for them.
+bool StartVideoSubsystem();

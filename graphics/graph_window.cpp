@@ -23,6 +23,7 @@
 #include "platform/RunError.h"
 #include "graphics/WindowScale.h"
 #include "graphics/graph.h"
+#include "graphics/graph_display.h"
 #include "graphics/graph_internal.h"
 #include "graphics/graph_snapshot.h"
 
@@ -139,6 +140,8 @@ void DestroyGraphWindow() { TearDownWindow(); }
 
 void MarkGraphWindowLost() { Win().Lost = true; }
 
+bool GraphWindowUnseen() { return Win().Unseen; }
+
 namespace {
 // SDL names a software renderer that could not get its memory "Couldn't find
 // matching render driver". Where the memory it needs (the window's surface
@@ -222,16 +225,19 @@ bool OpenGraphWindow(std::string& Why) {
     const char* v = std::getenv(var);
     return !v || !*v;
   };
-  if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+  const std::string showing = ShowingDrivers();
+  if (unset("SDL_VIDEODRIVER") && showing.empty()) {
     // Nothing to show a window on; do not let SDL probe the console's DRM device.
-    NotDetected("no X11 or Wayland display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                "SDL_VIDEODRIVER=dummy runs without a display");
+    NotDetected(std::string("no X11 or Wayland display (") +
+                (unset("WAYLAND_DISPLAY") ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
+                                          : "DISPLAY is not set, and WAYLAND_DISPLAY without XDG_RUNTIME_DIR") +
+                "); SDL_VIDEODRIVER=dummy runs without a display");
     return false;
   }
   // Unless a driver was chosen, only a real display counts: never fall back
   // to an offscreen or console driver that shows nothing.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, unset("SDL_VIDEODRIVER") ? "x11,wayland" : chosen);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, unset("SDL_VIDEODRIVER") ? showing.c_str() : chosen);
+  if (!StartVideoSubsystem()) {
     NotDetected(std::string("no X11 or Wayland display could be opened (") + SDL_GetError() +
                 "); SDL_VIDEODRIVER=dummy runs without a display");
     return false;

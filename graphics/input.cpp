@@ -24,12 +24,14 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/EscapeSequence.h"
 #include "platform/RunError.h"
 #include "platform/Signals.h"
 #include "platform/StdinBuffer.h"
 #include "platform/Terminal.h"
+#include "platform/TerminalLines.h"
 #include "platform/WaitTrace.h"
 #include "graphics/graph.h"
 #include "graphics/graph_window.h"
@@ -185,33 +187,83 @@ bool WindowKeyDue() {
   return !g_windowKeys.empty() && StdinBuffer::Consumed() >= g_windowKeys.front().StdinBefore;
 }
 
+// A paste from a terminal that marks pasted text (platform/Terminal.h,
+// TPasteMarks): its bytes answer nothing. g_inPaste holds from the start mark
+// until the end mark has been dropped.
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+bool g_inPaste = false;
+constexpr const char* kPasteNote = "pasted text answers nothing: type the answer";
+
+// Drops the pasted bytes at the front of standard input, up to and including
+// the end mark. False while the rest of the paste is still to come.
+bool SkipPasted() {
+  for (;;) {
+    if (!StdinBuffer::ByteReady()) return false;
+    const std::string Front = StdinBuffer::PeekBytes(kLongestSequence);
+    std::size_t Drop = 1;
+    if (Front[0] == '\x1b') {
+      const bool More = Front.size() < kLongestSequence && !StdinBuffer::Ended();
+      const TEscapeScan Scan = ScanEscape(Front, More);
+      if (Scan.Kind == TEscapeScan::Incomplete) return false;
+      Drop = Scan.Length;
+      if (std::string_view(Front).substr(0, Drop) == kPasteEnd) g_inPaste = false;
+    }
+    for (std::size_t I = 0; I < Drop; ++I) StdinBuffer::Source().Get();
+    if (!g_inPaste) return true;
+  }
+}
+
+// Drops a terminal's escape sequence at the front of standard input (Pos:
+// the position of its ESC); a paste's start mark begins a paste. Returns
+// false while the sequence may go on, true when the ESC is the ESC key
+// itself (then it stays, a key), and continues the caller's loop otherwise.
+enum class TEscFront : std::int8_t { Wait, Key, Dropped };
+TEscFront HandleEscape(const std::string& Front, std::uint64_t Pos) {
+  if (g_escAt != Pos) {
+    g_escAt = Pos;
+    g_escDeadline = Clock::now() + kEscWait;
+  }
+  const bool More = Front.size() < kLongestSequence && !StdinBuffer::Ended() && Clock::now() < g_escDeadline;
+  const TEscapeScan Scan = ScanEscape(Front, More);
+  if (Scan.Kind == TEscapeScan::Incomplete) {
+    g_escPending = true;
+    return TEscFront::Wait;
+  }
+  if (Scan.Kind == TEscapeScan::LoneEsc) {
+    g_escKeyAt = Pos;
+    return TEscFront::Key;
+  }
+  if (std::string_view(Front).substr(0, Scan.Length) == kPasteStart) {
+    g_inPaste = true;
+    TerminalNote(kPasteNote);
+  }
+  for (std::size_t I = 0; I < Scan.Length; ++I) StdinBuffer::Source().Get();
+  return TEscFront::Dropped;
+}
+
 // True when the next key is there: a window key whose turn it is, or a
-// standard-input byte that is a key. Escape sequences at the front of a
-// terminal's input are dropped on the way; false while an ESC waits for the
-// rest of its sequence.
+// standard-input byte that is a key. Escape sequences and pastes at the front
+// of a terminal's input are dropped on the way; false while an ESC waits for
+// the rest of its sequence, or a paste for its end.
 bool KeyReady() {
   g_escPending = false;
   for (;;) {
     if (WindowKeyDue()) return true;
     if (!StdinBuffer::ByteReady()) return false;
+    const bool Terminal = ::isatty(STDIN_FILENO) != 0;
+    if (g_inPaste && Terminal) {
+      if (!SkipPasted()) return false;
+      continue;
+    }
     const std::uint64_t Pos = StdinBuffer::Consumed();
     const std::string Front = StdinBuffer::PeekBytes(kLongestSequence);
-    if (Front[0] != '\x1b' || Pos == g_escKeyAt || !::isatty(STDIN_FILENO)) return true;
-    if (g_escAt != Pos) {
-      g_escAt = Pos;
-      g_escDeadline = Clock::now() + kEscWait;
+    if (Front[0] != '\x1b' || Pos == g_escKeyAt || !Terminal) return true;
+    switch (HandleEscape(Front, Pos)) {
+      case TEscFront::Wait: return false;
+      case TEscFront::Key: return true;
+      case TEscFront::Dropped: break;
     }
-    const bool More = Front.size() < kLongestSequence && !StdinBuffer::Ended() && Clock::now() < g_escDeadline;
-    const TEscapeScan Scan = ScanEscape(Front, More);
-    if (Scan.Kind == TEscapeScan::Incomplete) {
-      g_escPending = true;
-      return false;
-    }
-    if (Scan.Kind == TEscapeScan::LoneEsc) {
-      g_escKeyAt = Pos;
-      return true;
-    }
-    for (std::size_t I = 0; I < Scan.Length; ++I) StdinBuffer::Source().Get();
   }
 }
 
@@ -287,6 +339,16 @@ void BlockOnce(bool Window) {
   DrainSignalWake();
 }
 
+// After the program was stopped and continued in a wait: the keys and button
+// presses that reached the window meanwhile were given without the question
+// in view, and are dropped (the terminal's were dropped on the continue).
+void DropInputOfTheStop() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+  g_dropText = false;
+}
+
 // Waits until Ready() holds; shows the surface first.
 template <class Cond>
 void WaitUntil(Cond Ready) {
@@ -295,6 +357,7 @@ void WaitUntil(Cond Ready) {
   bool Traced = false;
   for (;;) {
     CheckInterrupt();
+    if (TakeContinued()) DropInputOfTheStop();
     PumpAll();
     if (Ready() || g_closed) return;
     if (!Traced) TraceWaitStart();  // test hook, see WaitTrace.h
@@ -430,6 +493,17 @@ char ReadKey() {
 
 void WaitForInput() {
   WaitUntil([] { return KeyReady() || PressPending(); });
+}
+
+void DropTypedAhead() {
+  if (!::isatty(STDIN_FILENO)) return;
+  // The terminal's own queue too (a line not yet ended with Enter), unless
+  // the program is in the background, where tcflush would stop it.
+  const pid_t Owner = ::tcgetpgrp(STDIN_FILENO);
+  if (Owner < 0 || Owner == ::getpgrp()) ::tcflush(STDIN_FILENO, TCIFLUSH);
+  StdinBuffer::DropBuffered();
+  g_inPaste = false;
+  g_escAt = g_escKeyAt = kNowhere;
 }
 
 void MouseIntr(TRegisters& R) {

@@ -34,6 +34,15 @@ char ReadKey();
 // window has been closed while closes are only noted (below).
 void WaitForInput();
 
+// Before a question is shown: on a terminal, drops what has been typed there
+// and not yet read (the terminal's queue and the buffered bytes), so that
+// only what the person types once the question is in view answers it. Pipes
+// and files keep every byte. Pasted text from a terminal that marks it
+// (platform/Terminal.h, TPasteMarks) is dropped whole as it comes, and a line
+// on the terminal says so; keys queued while the program was stopped
+// (Ctrl-Z) are dropped when it continues during a wait.
+void DropTypedAhead();
+
 // What closing the window does. While a question is open the close ends the
 // program at once with 255 and "The window was closed" (Abort, the default).
 // Where the function is known and its report not yet written, the close is

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/TextFile.h"
@@ -17,6 +18,7 @@ std::vector<void (*)()>& Hooks() {
 }
 bool g_exiting = false;
 int g_overflowTraps = 0;  // TOverflowTrap objects alive
+std::string g_overflowContext;  // the innermost TOverflowContext's detail
 
 [[noreturn]] void Finish(int code, std::string_view line) {
   if (!g_exiting) {
@@ -60,7 +62,10 @@ void RunError(int code) { RunError(code, std::string()); }
 void RunError(int code, const std::string& detail) {
   if (code == rt::kOverflow && g_overflowTraps > 0) throw TArithmeticOverflow();
   std::string line = "Runtime error " + std::to_string(code) + ": " + RunErrorText(code);
-  if (!detail.empty()) line += ": " + detail;
+  if (!detail.empty())
+    line += ": " + detail;
+  else if (code == rt::kOverflow && !g_overflowContext.empty())
+    line += ": " + g_overflowContext;
   Finish(code, line);
 }
 
@@ -117,6 +122,11 @@ void StopOnExhaustedMemory() {
 bool ExhaustedMemoryStops() { return g_exhaustedMemoryStops; }
 
 void OverflowError() { RunError(rt::kOverflow); }
+
+TOverflowContext::TOverflowContext(std::string Detail) : outer_(std::move(g_overflowContext)) {
+  g_overflowContext = std::move(Detail);
+}
+TOverflowContext::~TOverflowContext() { g_overflowContext = std::move(outer_); }
 
 TOverflowTrap::TOverflowTrap() { ++g_overflowTraps; }
 TOverflowTrap::~TOverflowTrap() { --g_overflowTraps; }

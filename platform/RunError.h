@@ -158,6 +158,21 @@ class TOverflowTrap {
   static bool Active();
 };
 
+// What a stop with 215 names after its text, when the stop itself names
+// nothing: the record or the task being deciphered (and, in probebatch, the
+// way to decipher it all the same), for the lifetime of the scope. Scopes
+// nest; the innermost one counts.
+class TOverflowContext {
+ public:
+  explicit TOverflowContext(std::string Detail);
+  ~TOverflowContext();
+  TOverflowContext(const TOverflowContext&) = delete;
+  TOverflowContext& operator=(const TOverflowContext&) = delete;
+
+ private:
+  std::string outer_;
+};
+
 // Range checks: a value outside the target range stops with 201.
 std::int16_t CheckRange16(std::int64_t v);
 std::uint16_t CheckRangeU16(std::int64_t v);

@@ -94,6 +94,10 @@ bool PumpNonBlocking() { return Stdin().Pump(); }
 void Inject(std::string_view bytes) { Stdin().buf_.insert(Stdin().buf_.end(), bytes.begin(), bytes.end()); }
 void InjectForTest(std::string_view bytes) { Inject(bytes); }
 void SetIdleWait(TIdleWait Wait) { Stdin().idle_ = Wait; }
+void DropBuffered() {
+  Stdin().consumed_ += Stdin().buf_.size();
+  Stdin().buf_.clear();
+}
 void ResetForTest() {
   Stdin().consumed_ += Stdin().buf_.size();
   Stdin().buf_.clear();

@@ -32,6 +32,8 @@ void InjectForTest(std::string_view bytes);
 // read then blocks as usual). Null removes it.
 using TIdleWait = bool (*)();
 void SetIdleWait(TIdleWait Wait);
+// Drops the bytes buffered and not yet consumed (they count as consumed).
+void DropBuffered();
 // Drops the buffered bytes and forgets an end of input already read (tests
 // that put another descriptor on 0).
 void ResetForTest();

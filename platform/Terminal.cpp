@@ -8,12 +8,29 @@
 #include <csignal>
 
 #include "platform/RunError.h"
+#include "platform/TerminalLines.h"
 
 namespace {
 volatile std::sig_atomic_t g_waiting = 0;  // a key is awaited
 volatile std::sig_atomic_t g_keyMode = 0;  // the terminal is in key-at-a-time mode now
 termios g_ownMode{};                       // the terminal's mode before the wait
 termios g_keyTermios{};                    // the same without ICANON and ECHO
+volatile std::sig_atomic_t g_pasteWanted = 0;  // a TPasteMarks lives
+volatile std::sig_atomic_t g_pasteOn = 0;      // the terminal marks pasted text now
+volatile std::sig_atomic_t g_continued = 0;    // continued during a wait, not yet taken
+
+constexpr char kPasteMarksOn[] = "\x1b[?2004h";
+constexpr char kPasteMarksOff[] = "\x1b[?2004l";
+
+// Async-signal-safe, like SetMode.
+void MarkPastes(bool On) {
+  if (On == (g_pasteOn != 0)) return;
+  if (On)
+    TerminalControl(kPasteMarksOn, sizeof kPasteMarksOn - 1);
+  else
+    TerminalControl(kPasteMarksOff, sizeof kPasteMarksOff - 1);
+  g_pasteOn = On ? 1 : 0;
+}
 
 // The signals whose handlers touch the terminal are held back while the main
 // flow switches modes, so that a handler never sees half a switch.
@@ -59,6 +76,10 @@ void EnterKeyMode() {
   g_keyTermios.c_cc[VTIME] = 0;
   g_waiting = 1;
   if (SetMode(g_keyTermios)) g_keyMode = 1;
+  if (g_keyMode && g_pasteWanted) {
+    (void)TerminalOutFd();  // found here, where a signal handler cannot
+    MarkPastes(true);
+  }
 }
 
 void LeaveKeyMode() {
@@ -71,6 +92,7 @@ void LeaveKeyMode() {
 }
 
 void SuspendKeyMode() {
+  MarkPastes(false);
   if (!g_keyMode) return;
   SetMode(g_ownMode);
   g_keyMode = 0;
@@ -83,7 +105,39 @@ void ResumeKeyMode() {
   // In the background a change of mode would stop the program (SIGTTOU) and
   // disturb the shell; the next continue in the foreground comes back here.
   const int Saved = errno;
-  const bool Foreground = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+  // A terminal that is not the program's controlling one (-1) has no
+  // background to be in.
+  const pid_t Owner = ::tcgetpgrp(STDIN_FILENO);
+  g_continued = 1;
+  if (Owner < 0 || Owner == ::getpgrp()) {
+    // What was typed while the program was stopped was typed without the
+    // question in view: it answers nothing.
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    if (SetMode(g_keyTermios)) g_keyMode = 1;
+    if (g_keyMode && g_pasteWanted) MarkPastes(true);
+  }
   errno = Saved;
-  if (Foreground && SetMode(g_keyTermios)) g_keyMode = 1;
 }
+
+bool TakeContinued() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
+
+TPasteMarks::TPasteMarks() {
+  THoldSignals Hold;
+  g_pasteWanted = 1;
+  if (g_keyMode) {
+    (void)TerminalOutFd();
+    MarkPastes(true);
+  }
+}
+
+TPasteMarks::~TPasteMarks() {
+  THoldSignals Hold;
+  g_pasteWanted = 0;
+  MarkPastes(false);
+}
+
+bool PasteMarksOn() { return g_pasteOn != 0; }

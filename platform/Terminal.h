@@ -20,6 +20,27 @@ void LeaveKeyMode();
 // mode the terminal was given meanwhile).
 void SuspendKeyMode();
 void ResumeKeyMode();
+// ResumeKeyMode also drops what the terminal holds unread: it was typed while
+// the program was stopped, with no question in view. TakeContinued tells once
+// that this has happened since it was last asked, so that the caller can drop
+// what else came meanwhile (keys typed into the window).
+bool TakeContinued();
+
+// While a TPasteMarks lives (a question is open), key-at-a-time mode also
+// asks the terminal to mark pasted text (bracketed paste: ESC [ 200 ~ before
+// it, ESC [ 201 ~ after it), so that the key reader can tell a paste from
+// keys typed one by one. The marking goes off with key-at-a-time mode, on
+// every way out (the program's end, a run-time error, a signal, a stop) and
+// comes back with it.
+class TPasteMarks {
+ public:
+  TPasteMarks();
+  ~TPasteMarks();
+  TPasteMarks(const TPasteMarks&) = delete;
+  TPasteMarks& operator=(const TPasteMarks&) = delete;
+};
+// True while the terminal has been asked to mark pasted text.
+bool PasteMarksOn();
 
 // Key-at-a-time mode for the lifetime of a scope. Scopes nest: the outermost
 // one switches the mode (and finds out once whether standard input is a

@@ -17,6 +17,7 @@
 #include "platform/Signals.h"
 #include "platform/StdinBuffer.h"
 #include "platform/Startup.h"
+#include "platform/TerminalLines.h"
 #include "graphics/graph.h"
 #include "graphics/graph_display.h"
 #include "graphics/input.h"
@@ -28,6 +29,36 @@ namespace {
 // The algorithm object of probeview, initialised anew for every task (the
 // batch has its own, programs/BatchTask.cpp).
 TGraphAlg Alg;
+}  // namespace
+
+namespace {
+// One record of the batch, its report to <Output>. A stop with 215 names the
+// record (<No>, numbered from 1) with its fields.
+void DecipherRecord(const TB2dRecord& R, int No, TText& Output, bool Wide) {
+  const std::string record = "b2d.dat, record " + std::to_string(No) + " (K1 " + std::to_string(R.K1) + ", K2 " +
+                             std::to_string(R.K2) + ", A " + std::to_string(R.A) + ", B " + std::to_string(R.B) +
+                             ", C " + std::to_string(R.C) + ")";
+  bool ReportKeyGiven = false;
+  if (!Wide) {
+    const TOverflowContext overflow(record + ": beyond 32-bit arithmetic; probebatch --wide deciphers it");
+    RunBatchTask(R, &Output, ReportKeyGiven);
+    return;
+  }
+  // The 32-bit run first, at its own speed; only a record that overflows
+  // is deciphered again, from the start, with 128-bit arithmetic (the same
+  // code compiled with wider values), which stops with 215 only where 128
+  // bits overflow too. The first run has written nothing; a person who has
+  // pressed q at its "That's all" is not asked again, and one who closed
+  // the window there gets the report without a window (and the stop after it).
+  try {
+    const TOverflowTrap trap;
+    RunBatchTask(R, &Output, ReportKeyGiven);
+    return;
+  } catch (const TArithmeticOverflow&) {
+  }
+  const TOverflowContext overflow(record + ": beyond 128-bit arithmetic too");
+  wide::RunBatchTask(R, &Output, ReportKeyGiven, !WindowClosed());
+}
 }  // namespace
 
 int RunProbebatch(bool Wide) {
@@ -64,25 +95,7 @@ int RunProbebatch(bool Wide) {
   while (Records.HasRecord()) {
     CheckInterrupt();
     const TB2dRecord R = Records.Read();
-    bool ReportKeyGiven = false;
-    if (!Wide) {
-      RunBatchTask(R, &OutputFile, ReportKeyGiven);
-    } else {
-      // The 32-bit run first, at its own speed; only a record that overflows
-      // is deciphered again, from the start, with 128-bit arithmetic (the same
-      // code compiled with wider values), which stops with 215 only where 128
-      // bits overflow too. The first run has written nothing; a person who has
-      // pressed q at its "That's all" is not asked again, and one who closed
-      // the window there gets the report without a window (and the stop below).
-      bool overflowed = false;
-      try {
-        const TOverflowTrap trap;
-        RunBatchTask(R, &OutputFile, ReportKeyGiven);
-      } catch (const TArithmeticOverflow&) {
-        overflowed = true;
-      }
-      if (overflowed) wide::RunBatchTask(R, &OutputFile, ReportKeyGiven, !WindowClosed());
-    }
+    DecipherRecord(R, Records.RecordNo(), OutputFile, Wide);
     OutputFile.Commit();
     // Closed once the function was known: its report is written; the records
     // after it are not deciphered, and the status says the run was cut short.
@@ -93,19 +106,34 @@ int RunProbebatch(bool Wide) {
 }
 
 namespace {
+struct TDialogueHints {
+  const char* Window;    // with its line feed
+  const char* Terminal;  // a whole line (TerminalLine)
+};
+
 // The console dialogue of probeview and probegame: asks for a grid size and
 // runs PlayTask on it (the report going to the console), until a size outside
 // 2 .. 100 or the end of the input ends it. Where no window can be opened it
 // says so before the first question and ends with 1. A person at a terminal
 // gets the forgiving dialogue; piped or redirected sizes are read strictly.
-// <Hint> is the line that a task's start writes to a terminal's standard
-// error when the window is seen.
-int RunDialogue(const char* WindowTitle, const char* Hint,
+// A task's start writes a line of <Hints> to a terminal's standard error:
+// where the window is seen, where the task goes on; in a session without a
+// picture (the window unseen, the keys typed at a terminal), the keys that
+// answer on the terminal.
+int RunDialogue(const char* WindowTitle, const TDialogueHints& Hints,
                 const std::function<void(std::int32_t K1, std::int32_t K2, TText& Console)>& PlayTask) {
   StartProgram();  // main has done it already; a test that runs the driver in-process has not
+  // A person at a terminal without a display gets the questions there, with
+  // no picture (the window opens unseen, as under the dummy driver).
+  const bool personAtTerminal = ::isatty(STDIN_FILENO) && TerminalOutFd() >= 0;
   if (!GraphDisplayAvailable()) {
-    Halt(1, std::string(WindowTitle) + " needs a graphical display: set DISPLAY, or run probebatch headless");
+    if (!personAtTerminal) {
+      Halt(1, std::string(WindowTitle) + " needs a graphical display: set DISPLAY, or run probebatch headless");
+    }
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TerminalLine(std::string(WindowTitle) + ": no graphical display; the questions come here, without a picture");
   }
+  SetQuestionsOnTerminal(personAtTerminal && !GraphWindowIsSeen());
   SetWindowTitle(WindowTitle);
   TText Console;
   Console.AssignStdout();
@@ -128,11 +156,16 @@ int RunDialogue(const char* WindowTitle, const char* Hint,
     if (!another) break;
     // Where a person watches, one line says where the task goes on; a pipe
     // or a file gets nothing.
-    if (GraphWindowIsSeen() && ::isatty(STDERR_FILENO)) {
-      std::fputs(Hint, stderr);
+    if (QuestionsOnTerminal()) {
+      TerminalLine(Hints.Terminal);
+    } else if (GraphWindowIsSeen() && ::isatty(STDERR_FILENO)) {
+      std::fputs(Hints.Window, stderr);
       std::fflush(stderr);
     }
-    PlayTask(K1, K2, Console);
+    {
+      const TOverflowContext overflow("the " + std::to_string(K1) + " x " + std::to_string(K2) + " task");
+      PlayTask(K1, K2, Console);
+    }
     // Closed once the function was known: the report is written and nothing
     // else is pending, so the close is a goodbye, as 0 0 would be.
     if (WindowClosed()) break;
@@ -143,14 +176,16 @@ int RunDialogue(const char* WindowTitle, const char* Hint,
 }  // namespace
 
 // The lines that say where a task goes on.
-constexpr const char* kProbeviewHint =
+constexpr TDialogueHints kProbeviewHints = {
     "answer in the window: 0, y or a left click where your inequality holds; 1, n or a right click where it "
-    "fails; Backspace takes an answer back\n";
-constexpr const char* kProbegameHint =
-    "play in the window: a left click asks a grid point, a right click draws, q gives up\n";
+    "fails; Backspace takes an answer back\n",
+    "answer here: 0 or y where your inequality holds, 1 or n where it fails; Backspace takes an answer back"};
+constexpr TDialogueHints kProbegameHints = {
+    "play in the window: a left click asks a grid point, a right click draws, q gives up\n",
+    "play here: type a grid point as x y and Enter to ask it; q gives up"};
 
 int RunProbeview() {
-  return RunDialogue("probeview", kProbeviewHint, [](std::int32_t K1, std::int32_t K2, TText& Console) {
+  return RunDialogue("probeview", kProbeviewHints, [](std::int32_t K1, std::int32_t K2, TText& Console) {
     TDialogOracle Oracle;
     TThresholdFunction TargetFunction;
     RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
@@ -159,7 +194,7 @@ int RunProbeview() {
 
 int RunProbegame() {
   // A game against a function drawn at random for the grid, of any slope.
-  return RunDialogue("probegame", kProbegameHint, [](std::int32_t K1, std::int32_t K2, TText& Console) {
+  return RunDialogue("probegame", kProbegameHints, [](std::int32_t K1, std::int32_t K2, TText& Console) {
     std::int32_t A = 0, B = 0, C = 0;
     RandomThresholdCoefficients(K1, K2, A, B, C);
     TABCOracle Oracle(A, B, C);

@@ -21,15 +21,16 @@ const TProgramInfo kProbeviewInfo = {
     "\n"
     "Files: reads none; the reports go to standard output (code page 866, CR LF;\n"
     "converted to UTF-8 on a terminal whose locale uses UTF-8).\n"
-    "Needs a graphical display (DISPLAY or WAYLAND_DISPLAY).\n"
+    "Without a graphical display (DISPLAY or WAYLAND_DISPLAY), or with\n"
+    "SDL_VIDEODRIVER=dummy, the questions come on the terminal, without a picture.\n"
     "\n"
     "Exit status: 0 normal end (0 0, a size outside 2 ... 100 from a pipe, the end\n"
-    "of the input); 1 no graphical display; 2 a bad command line; 100, 101, 103 a\n"
-    "read or write error; 106 a size that is not a whole number (piped input);\n"
-    "201, 215 a range violation or an overflow inside a task; 255 the window was\n"
-    "closed before the function was known, Ctrl-C, or the keys ran out. Closed once\n"
-    "the function is known (its report written first), or at the size prompt, the\n"
-    "window ends the program with 0.\n",
+    "of the input); 1 no graphical display and no terminal; 2 a bad command line;\n"
+    "100, 101, 103 a read or write error; 106 a size that is not a whole number\n"
+    "(piped input); 201, 215 a range violation or an overflow inside a task; 255\n"
+    "the window was closed before the function was known, Ctrl-C, or the keys ran\n"
+    "out. Closed once the function is known (its report written first), or at the\n"
+    "size prompt, the window ends the program with 0.\n",
     "",
     false};
 
@@ -73,13 +74,14 @@ const TProgramInfo kProbegameInfo = {
     "\n"
     "Files: reads none; the reports go to standard output (code page 866, CR LF;\n"
     "converted to UTF-8 on a terminal whose locale uses UTF-8).\n"
-    "Needs a graphical display (DISPLAY or WAYLAND_DISPLAY).\n"
+    "Without a graphical display (DISPLAY or WAYLAND_DISPLAY), or with\n"
+    "SDL_VIDEODRIVER=dummy, points are typed on the terminal as x y and Enter.\n"
     "\n"
-    "Exit status: 0 normal end; 1 no graphical display; 2 a bad command line;\n"
-    "100, 101, 103 a read or write error; 106 a size that is not a whole number\n"
-    "(piped input); 255 the window was closed during the game, Ctrl-C, or the\n"
-    "keys ran out. Closed at the end screen (its report written first) or at the\n"
-    "size prompt, the window ends the program with 0.\n",
+    "Exit status: 0 normal end; 1 no graphical display and no terminal; 2 a bad\n"
+    "command line; 100, 101, 103 a read or write error; 106 a size that is not a\n"
+    "whole number (piped input); 255 the window was closed during the game,\n"
+    "Ctrl-C, or the keys ran out. Closed at the end screen (its report written\n"
+    "first) or at the size prompt, the window ends the program with 0.\n",
     "",
     false};
 

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "views/ViewHelpers.h"
+#include "platform/Terminal.h"
+#include "platform/TerminalLines.h"
 #include "graphics/graph.h"  // the palette colours, the window's caption
+#include "graphics/input.h"
 #include "plot/gl.h"
 
 namespace {
@@ -31,29 +34,46 @@ bool TDialogOracle::Answer(TPoint P) {
   Move(P.X, P.Y);
   Color(LightBlue);
   Point(5, true);
+  // Only what is typed once the question is in view answers it; a paste
+  // answers nothing (graphics/input.h). The terminal reads key by key for
+  // the whole question.
+  DropTypedAhead();
+  const TPasteMarks pasteMarks;
+  const TKeyModeScope keyMode;
   // On big grids the mark covers several grid points: the window's title
-  // names the one asked, with the keys that answer.
-  SetWindowCaption("question " + std::to_string(Kept.size() + 1) + ": point (" + std::to_string(P.X) + ", " +
-                   std::to_string(P.Y) + ") \u2014 0/y/left: holds \u00b7 1/n/right: fails \u00b7 Backspace: undo");
-  bool answer;
-  for (;;) {
-    TEvent E;
-    WaitEvent(E);
-    if (E.What == evLeftButton || E.What == evRightButton) {
-      if (!graphview::InGridPicture(E.X, E.Y)) continue;
-      answer = E.What == evLeftButton;
-      break;
-    }
-    if (E.What != evKey) continue;
-    if (E.Key == '0' || E.Key == 'Y' || E.Key == 'y') { answer = true; break; }
-    if (E.Key == '1' || E.Key == 'N' || E.Key == 'n') { answer = false; break; }
-    if (graphview::IsTakeBackKey(E.Key)) TakeBackLastAnswer();
-  }
+  // names the one asked, with the keys that answer. Without a picture the
+  // terminal asks.
+  const std::string number = std::to_string(Kept.size() + 1);
+  const std::string point = "(" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ")";
+  SetWindowCaption("question " + number + ": point " + point +
+                   " \u2014 0/y/left: holds \u00b7 1/n/right: fails \u00b7 Backspace: undo");
+  const bool onTerminal = QuestionsOnTerminal();
+  if (onTerminal) TerminalPrompt("question " + number + ": point " + point + "? ");
+  const bool answer = AwaitAnswer(onTerminal);
+  if (onTerminal) TerminalAnswer(answer ? "0" : "1");
   SetWindowCaption("");
   Answered(P);
   Kept.push_back({P, answer});
   ++Replayed;
   return answer;
+}
+
+bool TDialogOracle::AwaitAnswer(bool OnTerminal) {
+  for (;;) {
+    TEvent E;
+    WaitEvent(E);
+    if (E.What == evLeftButton || E.What == evRightButton) {
+      if (graphview::InGridPicture(E.X, E.Y)) return E.What == evLeftButton;
+      continue;
+    }
+    if (E.What != evKey) continue;
+    if (E.Key == '0' || E.Key == 'Y' || E.Key == 'y') return true;
+    if (E.Key == '1' || E.Key == 'N' || E.Key == 'n') return false;
+    if (graphview::IsTakeBackKey(E.Key) && !Kept.empty()) {
+      if (OnTerminal) TerminalAnswer("undo: question " + std::to_string(Kept.size()) + " is asked again");
+      TakeBackLastAnswer();
+    }
+  }
 }
 
 void TDialogOracle::TakeBackLastAnswer() {

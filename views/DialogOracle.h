@@ -21,11 +21,13 @@ class TDialogOracle : public TOracle {
   // have left it (the title, the black disc below; the strategy asks the same
   // points in the same order, and a point that differs drops the rest, which
   // are then asked again).
-  // Otherwise shows the question, marks the point with a light-blue disc of
-  // radius 5, names the question's number, the point and the keys in the
-  // window's title, and waits for the answer: "0", "Y", "y" or a left-button
-  // press give true (the value 0); "1", "N", "n" or a right-button press give
-  // false (the value 1); a press counts only inside the grid's picture
+  // Otherwise drops the keys typed ahead on a terminal (DropTypedAhead,
+  // graphics/input.h), shows the question, marks the point with a light-blue
+  // disc of radius 5, names the question's number, the point and the keys in
+  // the window's title (and, without a picture, on the terminal:
+  // QuestionsOnTerminal, platform/TerminalLines.h), and waits for the
+  // answer: "0", "Y", "y" or a left-button press give true (the value 0);
+  // "1", "N", "n" or a right-button press give false (the value 1); a press counts only inside the grid's picture
   // (graphview::InGridPicture). Backspace (8, or 127 from a terminal) takes
   // the last answer back: TTakeBack is thrown (when there is none to take
   // back it is ignored). Everything else is ignored. Then a black disc of
@@ -46,6 +48,9 @@ class TDialogOracle : public TOracle {
     TPoint Point;
     bool Value;
   };
+  // Waits for the answer to the open question (Answer above); Backspace
+  // takes the last answer back, said on the terminal when <OnTerminal>.
+  bool AwaitAnswer(bool OnTerminal);
   std::vector<TKeptAnswer> Kept;
   std::size_t Replayed = 0;  // of Kept, given in the current run
 };

@@ -1,11 +1,16 @@
 #include "views/GraphGame.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "views/ViewHelpers.h"
 #include "graphics/graph.h"  // the palette colours, the window's caption
+#include "graphics/input.h"
 #include "platform/RunError.h"
+#include "platform/Terminal.h"
+#include "platform/TerminalLines.h"
 #include "plot/gl.h"
 
 std::int32_t RoundToLong(double v) {
@@ -22,7 +27,83 @@ void TGraphGame::Init(std::int32_t X, std::int32_t Y, PABCOracle AnOracle, PThre
   MouseOn();
 }
 
+namespace {
+// A point typed as two whole numbers, separated by blanks or a comma, that
+// lies on the K1 by K2 grid.
+bool ParsePick(const std::string& Line, std::int32_t K1, std::int32_t K2, TPoint& P) {
+  std::int32_t V[2] = {0, 0};
+  const char* At = Line.data();
+  const char* const End = At + Line.size();
+  for (std::int32_t& Value : V) {
+    while (At < End && (*At == ' ' || (&Value == &V[1] && *At == ','))) ++At;
+    const auto [Next, Err] = std::from_chars(At, End, Value);
+    if (Err != std::errc()) return false;
+    At = Next;
+  }
+  while (At < End && *At == ' ') ++At;
+  if (At != End || V[0] < 0 || V[0] >= K1 || V[1] < 0 || V[1] >= K2) return false;
+  P.Assign(V[0], V[1]);
+  return true;
+}
+
+// The characters that a typed point is made of.
+bool PickCharacter(char C) {
+  return std::isdigit(static_cast<unsigned char>(C)) != 0 || C == ' ' || C == ',' || C == '-';
+}
+constexpr std::size_t kLongestPick = 24;
+}  // namespace
+
+bool TGraphGame::TypedPick(TPoint& P) {
+  DropTypedAhead();
+  const TPasteMarks pasteMarks;
+  const TKeyModeScope keyMode;
+  const std::string prompt = "pick " + std::to_string(TotalAppeals + 1) + " (" + std::to_string(TeachingSetLeft) +
+                             " left), a point x y: ";
+  TerminalPrompt(prompt);
+  std::string line;
+  for (;;) {
+    TEvent E;
+    WaitEvent(E);
+    if (E.What != evKey) continue;
+    const char C = E.Key;
+    if ((C == 'q' || C == 'Q') && line.empty()) {
+      TerminalAnswer("q");
+      return false;
+    }
+    if (C == '\r' || C == '\n') {
+      if (ParsePick(line, K1, K2, P)) {
+        TerminalAnswer("");
+        return true;
+      }
+      TerminalAnswer("");
+      TerminalLine("not a point of the grid: x in 0 .. " + std::to_string(K1 - 1) + ", y in 0 .. " +
+                   std::to_string(K2 - 1) + "; q gives up");
+      line.clear();
+      TerminalPrompt(prompt);
+      continue;
+    }
+    if (graphview::IsTakeBackKey(C) && !line.empty()) {
+      line.pop_back();
+    } else if (PickCharacter(C) && line.size() < kLongestPick) {
+      line += C;
+    } else {
+      continue;
+    }
+    TerminalRePrompt(prompt + line);
+  }
+}
+
 void TGraphGame::DoAppeal() {
+  if (QuestionsOnTerminal()) {
+    // No picture: the point is typed at the terminal.
+    TPoint P;
+    if (!TypedPick(P)) {
+      AlgTerminated = true;
+      return;
+    }
+    (void)Appeal(P);
+    return;
+  }
   // The window's title counts down what is left to find, with the keys.
   SetWindowCaption(std::to_string(TeachingSetLeft) + (TeachingSetLeft == 1 ? " teaching point" : " teaching points") +
                    " left \u2014 left: ask a point \u00b7 right: draw \u00b7 q: give up");
@@ -66,6 +147,10 @@ void TGraphGame::OnAppeal(TPoint P, bool TargetAppeal, bool Value) {
     Title("f(" + Long2Str(P.X, 0) + "," + Long2Str(P.Y, 0) + ")=" + Boolean2Str(Value));
   } else {
     Title("Unnessasery query");
+  }
+  if (QuestionsOnTerminal()) {
+    TerminalLine(TargetAppeal ? "f(" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ") = " + (Value ? "0" : "1")
+                              : "the point's value follows from the earlier ones: no teaching point");
   }
   MouseOn();
 }

@@ -18,7 +18,13 @@ class TGraphGame : public TGame {
   void OnEnd() override;
   // One pick, the window's title saying how many teaching points are left and
   // what the buttons and q do.
+  // Without a picture (QuestionsOnTerminal, platform/TerminalLines.h) the
+  // player types the point at the terminal instead: x y and Enter, q gives up.
   void DoAppeal() override;
+
+ private:
+  // The point typed at the terminal (true), or q (false).
+  bool TypedPick(TPoint& P);
 };
 using PGraphGame = TGraphGame*;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/RunError.h"
+#include "platform/Terminal.h"
+#include "platform/TerminalLines.h"
 #include "graphics/graph.h"  // the palette colours, the window between tasks
 #include "graphics/input.h"
 #include "plot/GridCache.h"
@@ -42,12 +44,21 @@ void BeforeReport(const std::function<void()>& TakeBack, bool AwaitKey) {
   SetWindowCaption(TakeBack ? "that's all \u2014 q: the result \u00b7 Backspace: undo the last answer"
                             : "that's all \u2014 q: the result");
   const TWindowCloseScope closeKeepsTheReport(TWindowClose::Notice);
+  const bool onTerminal = QuestionsOnTerminal();
+  // Key by key before the prompt shows: the key typed after it is not echoed.
+  const TKeyModeScope keyMode;
+  if (onTerminal) TerminalPrompt(TakeBack ? "that's all: q gives the report, Backspace takes the last answer back "
+                                          : "that's all: q gives the report ");
   for (;;) {
     TEvent E;
     WaitEvent(E);
     if (E.What == evClose || (E.What == evKey && (E.Key == 'q' || E.Key == 'Q'))) break;
-    if (E.What == evKey && TakeBack && IsTakeBackKey(E.Key)) TakeBack();
+    if (E.What == evKey && TakeBack && IsTakeBackKey(E.Key)) {
+      if (onTerminal) TerminalAnswer("undo: the last question is asked again");
+      TakeBack();
+    }
   }
+  if (onTerminal) TerminalAnswer("q");
   SetWindowCaption("");
 }
 
@@ -105,7 +116,10 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
   TitleBottom(Bottom);
   {
     const TWindowCloseScope closeAfterTheReport(TWindowClose::Notice);
+    const TKeyModeScope keyMode;
+    if (QuestionsOnTerminal()) TerminalPrompt("q goes on ");
     (void)Wait(CharSet("qQ"));
+    if (QuestionsOnTerminal()) TerminalAnswer("q");
   }
   GraphDone();
 }

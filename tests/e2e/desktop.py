@@ -126,8 +126,10 @@ class Program:
                 self.out += data
 
     def output(self):
+        """What the program wrote, without its requests to mark pasted text
+        (a terminal mode, turned on and off around each question)."""
         with self.lock:
-            return self.out
+            return self.out.replace(b"\x1b[?2004h", b"").replace(b"\x1b[?2004l", b"")
 
     def type(self, text):
         os.write(self.master, text.encode())

@@ -254,9 +254,14 @@ std::vector<TBadCase> BadCases() {
       {"grid without points", input(kGood + "0 5 1 1 1\r\n" + kGood), "qqqq", 201,
        "Runtime error 201: .*record 2: grid 0 x 5 has no points", "batch/example10/expected_b2d_out.dat"},
       {"negative grid size", input("7 -2 1 1 1\r\n"), "qq", 201, "record 1: grid 7 x -2", ""},
-      {"overflow inside a task", input(kGood + "3 3 2147483647 0 0\r\n"), "qqqq", 215, "Runtime error 215",
+      // The stop names the record with its fields, and the way to decipher it.
+      {"overflow inside a task", input(kGood + "3 3 2147483647 0 0\r\n"), "qqqq", 215,
+       "^Runtime error 215: arithmetic overflow: b2d\\.dat, record 2 \\(K1 3, K2 3, A 2147483647, B 0, C 0\\): "
+       "beyond 32-bit arithmetic; probebatch --wide deciphers it\n$",
        "batch/example10/expected_b2d_out.dat"},
-      {"overflow on a huge grid", input(kGood + "2 1000000 1 1 500000\r\n"), "qqqq", 215, "Runtime error 215",
+      {"overflow on a huge grid", input(kGood + "2 1000000 1 1 500000\r\n"), "qqqq", 215,
+       "^Runtime error 215: arithmetic overflow: b2d\\.dat, record 2 \\(K1 2, K2 1000000, A 1, B 1, C 500000\\): "
+       "beyond 32-bit arithmetic; probebatch --wide deciphers it\n$",
        "batch/example10/expected_b2d_out.dat"},
       {"keys end before the last record", input(kGood + kGood), "qq", 255, ".",
        "batch/example10/expected_b2d_out.dat"},
@@ -864,9 +869,15 @@ TEST(BothPrograms, WithoutADisplayTheyStopWithStatus1) {
        "probeview needs a graphical display: set DISPLAY, or run probebatch headless\n"},
       {"probeview, SDL_VIDEODRIVER=offscreen", kView, {"SDL_VIDEODRIVER=offscreen"}, "",
        "probeview needs a graphical display: set DISPLAY, or run probebatch headless\n"},
-      // DISPLAY names a server that does not answer.
+      // DISPLAY names a server that does not answer (tried again for about a second).
       {"probegame, DISPLAY=:987", kGame, {"DISPLAY=:987"}, "",
        "probegame needs a graphical display: set DISPLAY, or run probebatch headless\n"},
+      // A Wayland display whose socket cannot be found: no line of SDL's or
+      // libwayland's before the program's own.
+      {"probeview, WAYLAND_DISPLAY without XDG_RUNTIME_DIR", kView, {"WAYLAND_DISPLAY=wayland-0"}, "",
+       "probeview needs a graphical display: set DISPLAY, or run probebatch headless\n"},
+      {"probebatch, WAYLAND_DISPLAY without XDG_RUNTIME_DIR", kBatch, {"WAYLAND_DISPLAY=wayland-0"},
+       "Graphics error:", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -874,11 +885,12 @@ TEST(BothPrograms, WithoutADisplayTheyStopWithStatus1) {
     WriteFileBytes(dir + "/b2d.dat", "3 3 1 1 2\n");
     TRunOptions o = Headless(dir, c.exe == kBatch ? "qq" : "3 3\n");
     o.SetEnv = c.setEnv;
-    o.UnsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    o.UnsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "SDL_LOGGING"};
     TRunResult r = RunProgram(c.exe, o);
     EXPECT_EQ(r.Status, 1) << r.Err;
     if (c.exe == kBatch) {
       EXPECT_EQ(r.Out.substr(0, c.out.size()), c.out);
+      EXPECT_EQ(r.Err, "");
     } else {
       EXPECT_EQ(r.Out, "");  // not even the prompt
       EXPECT_EQ(r.Err, c.err);

@@ -21,6 +21,7 @@
 
 #include "platform/Startup.h"
 #include "platform/StdinBuffer.h"
+#include "platform/Terminal.h"
 #include "platform/TextFile.h"
 #include "graphics/graph.h"
 #include "graphics/input.h"
@@ -334,6 +335,59 @@ TEST_F(StdinKeysTest, AnUnfinishedSequenceIsNoKeyYet) {
   EXPECT_EQ(ReadKeys(1), "q");
 }
 
+// A paste that the terminal marks (ESC [ 200 ~ ... ESC [ 201 ~) is no key at
+// all, whatever it holds and however its bytes arrive.
+TEST_F(StdinKeysTest, FromATerminalMarkedPastesAreDroppedWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;  // typed one after another, each read before the next
+    std::string keys;
+  } Cases[] = {
+      {"in one piece", {"\x1b[200~0110\x1b[201~1"}, "1"},
+      {"with keys' sequences inside", {"\x1b[200~0\x1b[15~1\x1bOPy\x1b[201~n"}, "n"},
+      {"end mark cut in two", {"\x1b[200~01", "10\x1b[2", "01~y"}, "y"},
+      {"start mark cut in two", {"0\x1b[20", "0~11\x1b[201~"}, "0"},
+      {"two pastes in a row", {"\x1b[200~1\x1b[201~\x1b[200~0\x1b[201~Y"}, "Y"},
+  };
+  UseTerminal();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.name);
+    std::string Got;
+    for (const auto& Piece : C.pieces) {
+      Type(Piece);
+      while (KeyPressed()) Got += ReadKey();
+    }
+    EXPECT_EQ(Got, C.keys);
+  }
+}
+
+// Before a question: a terminal's keys typed ahead are dropped, buffered or
+// still in the terminal's queue; a pipe keeps every byte.
+TEST_F(StdinKeysTest, TypedAheadIsDroppedFromATerminalOnly) {
+  UseTerminal();
+  Type("01");
+  ASSERT_TRUE(KeyPressed());  // buffered now
+  Type("10");                 // and these still in the terminal's queue
+  DropTypedAhead();
+  EXPECT_FALSE(KeyPressed());
+  Type("y");
+  EXPECT_EQ(ReadKeys(1), "y");
+  // A paste cut off by the drop does not swallow what is typed afterwards.
+  Type("\x1b[200~01");
+  EXPECT_FALSE(KeyPressed());
+  DropTypedAhead();
+  Type("n");
+  EXPECT_EQ(ReadKeys(1), "n");
+
+  ::close(Writer);
+  ::close(Reader);
+  Writer = Reader = -1;
+  UsePipe();
+  Type("01\x1b[200~1\x1b[201~");
+  DropTypedAhead();
+  EXPECT_EQ(ReadKeys(15), "01\x1b[200~1\x1b[201~");
+}
+
 TEST_F(StdinKeysTest, FromAPipeEveryByteIsAKey) {
   UsePipe();
   const std::string Typed = "\x1b[15~0\x1bOP\x1b";
@@ -354,6 +408,28 @@ TEST_F(StdinKeysTest, WindowKeysKeepTheirTurnBehindDroppedSequences) {
   for (int I = 0; I < 3; ++I) Got += ReadKey();
   EXPECT_EQ(Got, "abc");
   EXPECT_FALSE(KeyPressed());
+  CloseGraph();
+}
+
+// Continued (SIGCONT) while a key is awaited: what was typed on the terminal
+// and into the window while the program was stopped answers nothing.
+TEST_F(StdinKeysTest, KeysGivenWhileStoppedAreDroppedWhenTheProgramContinues) {
+  UseTerminal();
+  OpenWindow();
+  {
+    const TKeyModeScope Waiting;  // a wait is on, as during a question
+    Type("1");                    // on the terminal, while stopped
+    PushKey(SDLK_n);              // into the window, while stopped
+    PushText("n");
+    ::raise(SIGCONT);
+    Type("0");
+    EXPECT_EQ(ReadKey(), '0');
+    EXPECT_FALSE(KeyPressed());
+  }
+  // Outside a wait a continue drops nothing.
+  ::raise(SIGCONT);
+  Type("y");
+  EXPECT_EQ(ReadKeys(1), "y");
   CloseGraph();
 }
 

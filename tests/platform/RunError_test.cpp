@@ -150,4 +150,58 @@ TEST(OverflowTrapDeathTest, OtherErrorsStillStopAndTheTrapEnds) {
       testing::ExitedWithCode(215), "Runtime error 215");
 }
 
+// A 215 stop names what was being deciphered when the stop itself names
+// nothing: the innermost context, only for 215, and only while it lives.
+TEST(RunErrorDeathTest, AnOverflowNamesItsContext) {
+  struct Case {
+    const char* name;
+    std::function<void()> op;
+    int code;
+    const char* line;  // the whole of standard error
+  } cases[] = {
+      {"inside a context",
+       [] {
+         const TOverflowContext record("b2d.dat, record 2");
+         (void)CheckedMul(65536, 32768);
+       },
+       215, "^Runtime error 215: arithmetic overflow: b2d\\.dat, record 2\n$"},
+      {"the innermost context counts",
+       [] {
+         const TOverflowContext outer("outer");
+         const TOverflowContext inner("inner");
+         (void)CheckedNeg(INT32_MIN);
+       },
+       215, "^Runtime error 215: arithmetic overflow: inner\n$"},
+      {"the outer context again after the inner one",
+       [] {
+         const TOverflowContext outer("outer");
+         { const TOverflowContext inner("inner"); }
+         (void)CheckedAdd(INT32_MAX, 1);
+       },
+       215, "^Runtime error 215: arithmetic overflow: outer\n$"},
+      {"none after the context",
+       [] {
+         { const TOverflowContext gone("gone"); }
+         (void)CheckedAdd(INT32_MAX, 1);
+       },
+       215, "^Runtime error 215: arithmetic overflow\n$"},
+      {"a detail of the stop's own wins",
+       [] {
+         const TOverflowContext record("record");
+         RunError(rt::kOverflow, "own");
+       },
+       215, "^Runtime error 215: arithmetic overflow: own\n$"},
+      {"other codes name no context",
+       [] {
+         const TOverflowContext record("record");
+         (void)CheckedDiv(1, 0);
+       },
+       200, "^Runtime error 200: division by zero\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(c.op(), testing::ExitedWithCode(c.code), c.line);
+  }
+}
+
 }  // namespace
