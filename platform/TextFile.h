@@ -22,6 +22,15 @@ struct TFileId {
 // failure of the system, else what refused it. A blocking open (a named pipe
 // that waits for its other side) that a stop signal interrupts ends the
 // program for the signal (CheckInterrupt, platform/Signals.h).
+//
+// An output file is never reached through a link someone else planted: the
+// last part of the name is opened without following a symbolic link, and a
+// link there is followed only where nobody else could have made it. In a
+// folder that everyone may write to and whose sticky bit keeps each user to
+// their own entries (as /tmp), a link owned neither by the running user nor
+// by the folder's owner is refused with 5 (access denied), as the kernel's
+// fs.protected_symlinks rule does; a link to a missing file is never followed
+// to create one (2, file not found). Links elsewhere are followed as usual.
 
 // An output text file. Not copyable; closes itself when destroyed.
 class TText {

@@ -363,6 +363,82 @@ TEST(Probebatch, AnOutputThatIsTheInputIsRefused) {
   }
 }
 
+// b2d_out.dat is never reached through a link someone else planted. In a
+// folder everyone may write to, with the sticky bit (as /tmp), another user
+// may leave a link b2d_out.dat -> some file of the victim's: the link is
+// refused (5) unless the running user or the folder's owner owns it, and a
+// link to a missing file never creates one. The system's own protection
+// (fs.protected_symlinks) is not counted on: the program does the check.
+// Links anywhere else, and the user's own links, are followed as always.
+TEST(Probebatch, ALinkPlantedByAnotherUserIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files as other users";
+  constexpr uid_t kUser = 40001, kOther = 40002;  // no account needed: only numbers
+  // Folders the other user can reach: a fresh unpredictable one in the
+  // system's temporary folder, traversable but not listable.
+  std::string base = (fs::temp_directory_path() / "probe-links-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  ASSERT_EQ(::chmod(base.c_str(), 0711), 0);
+  const std::string report = Fixture("batch/example10/expected_b2d_out.dat");
+  struct Case {
+    const char* name;
+    uid_t runAs;      // 0: root
+    bool shared;      // the folder is world-writable and sticky (owned by root); else owned by runAs
+    uid_t linkOwner;  // of b2d_out.dat
+    bool targetExists;
+    int status;
+  } cases[] = {
+      {"another user's link in a shared folder, run by root", 0, true, kOther, true, 5},
+      {"another user's dangling link in a shared folder, run by root", 0, true, kOther, false, 5},
+      {"another user's link in a shared folder, run by a user", kUser, true, kOther, true, 5},
+      {"the user's own link in a shared folder", kUser, true, kUser, true, 0},
+      {"a link of the shared folder's owner", kUser, true, 0, true, 0},
+      {"root's own link in a shared folder", 0, true, 0, true, 0},
+      {"a link in the user's own folder", kUser, false, kOther, true, 0},
+      {"the user's own dangling link in their own folder", kUser, false, kUser, false, 2},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = base + "/case" + std::to_string(++n), target = dir + "-target";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    if (c.shared) ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    else ASSERT_EQ(::chown(dir.c_str(), c.runAs, c.runAs), 0);
+    WriteFileBytes(dir + "/b2d.dat", kGood);
+    if (c.targetExists) {
+      WriteFileBytes(target, "precious");
+      ASSERT_EQ(::chown(target.c_str(), c.runAs, c.runAs), 0);
+    }
+    fs::create_symlink(target, dir + "/b2d_out.dat");
+    ASSERT_EQ(::lchown((dir + "/b2d_out.dat").c_str(), c.linkOwner, c.linkOwner), 0);
+    TRunOptions o = Headless(dir, Keys(1));
+    std::string exe = kBatch;
+    if (c.runAs != 0) {
+      exe = "/usr/bin/setpriv";
+      const std::string id = std::to_string(c.runAs);
+      o.Args = {"--reuid=" + id, "--regid=" + id, "--clear-groups", kBatch};
+    }
+    const TRunResult r = RunProgram(exe, o);
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, c.status) << r.Err;
+    EXPECT_TRUE(fs::is_symlink(dir + "/b2d_out.dat"));
+    if (c.status == 0) {
+      EXPECT_EQ(r.Err, "");
+      EXPECT_EQ(ReadFileBytes(target), report);
+      continue;
+    }
+    EXPECT_EQ(fs::exists(target), c.targetExists) << "a file was made through the link";
+    if (c.targetExists) {
+      EXPECT_EQ(ReadFileBytes(target), "precious");
+    }
+    const std::string reason = c.status == 5 ? "it is a symbolic link of another user \\(uid " + std::to_string(kOther) + "\\)"
+                                             : "it is a symbolic link to a missing file";
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex("^Runtime error " + std::to_string(c.status) +
+                                                    ": [a-z ]+: cannot create b2d_out\\.dat: " + reason + "[^\n]*\n$")))
+        << r.Err;
+  }
+  fs::remove_all(base);
+}
+
 // One SIGTERM while b2d.dat is read ends the run with 255 and its message,
 // however the data stalls. The signal goes once the program is at it: once
 // b2d_out.dat has been emptied (the input has begun), or once it waits for

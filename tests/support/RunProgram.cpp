@@ -158,11 +158,38 @@ void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
   if (!out) throw std::runtime_error("cannot write " + Path);
 }
 
+namespace {
+// The process's own folder for its temporary files: made by mkdtemp (a fresh
+// unpredictable name, mode 0700), so no other user can see into it or plant
+// anything there, and removed with everything in it when the process that
+// made it ends (a forked child that exits leaves it alone).
+std::string g_tempRoot;
+pid_t g_tempRootOwner = 0;
+
+void RemoveTempRoot() {
+  if (g_tempRoot.empty() || ::getpid() != g_tempRootOwner) return;
+  std::error_code ec;
+  std::filesystem::remove_all(g_tempRoot, ec);
+}
+}  // namespace
+
+std::string PrivateTempRoot() {
+  if (g_tempRoot.empty() || g_tempRootOwner != ::getpid()) {
+    namespace fs = std::filesystem;
+    const char* base = std::getenv("TEST_TMPDIR");
+    std::string pattern = (fs::path(base ? base : fs::temp_directory_path().string()) / "probe-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
+    const bool first = g_tempRoot.empty();
+    g_tempRoot = pattern;
+    g_tempRootOwner = ::getpid();
+    if (first) std::atexit(RemoveTempRoot);
+  }
+  return g_tempRoot;
+}
+
 std::string MakeTempDir(const std::string& Name) {
   namespace fs = std::filesystem;
-  const char* base = std::getenv("TEST_TMPDIR");
-  fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) /
-                 ("probe-e2e-" + std::to_string(::getpid()) + "-" + Name);
+  const fs::path dir = fs::path(PrivateTempRoot()) / Name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string();

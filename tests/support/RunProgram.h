@@ -39,5 +39,10 @@ double ChildCpuSeconds();
 // Small file helpers for the tests.
 std::string ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
-// A fresh empty directory under the test's temporary directory.
+// A fresh empty directory <Name> (emptied when it exists) inside the
+// process's private temporary folder (PrivateTempRoot).
 std::string MakeTempDir(const std::string& Name);
+// The process's private temporary folder: made with a unique name and mode
+// 0700 under TEST_TMPDIR or the system's temporary folder on the first call,
+// and removed with its contents when the process ends.
+std::string PrivateTempRoot();
