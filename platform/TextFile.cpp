@@ -323,6 +323,13 @@ void TText::CloseAllForExit() {
   while (g_openFiles) {
     TText* f = g_openFiles;
     int err = 0;
+    // A file with a commit point ends on its last complete unit, whatever
+    // stopped the program in the middle of the next one: the unit's bytes
+    // still buffered are dropped, those already written are cut off.
+    if (f->committed_ >= 0 && f->owns_fd_) {
+      f->buf_.clear();
+      f->CutBackToCommit();
+    }
     f->FlushBuffer(err);
     if (f->owns_fd_) ::close(f->fd_);
     f->fd_ = -1;

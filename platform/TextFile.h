@@ -86,15 +86,18 @@ class TText {
   void Flush();
   // Marks the end of a complete unit of output (a report): flushes, then
   // remembers the file's length as its commit point. When any later write of
-  // the file fails (full device, file-size limit), the file is cut back to the
-  // last commit point before the error is reported, so it ends with a complete
-  // unit and never with part of one. Without a commit point (and on standard
+  // the file fails (full device, file-size limit), or the program stops
+  // (CloseAllForExit: any run-time error, a signal, a lost window), the file
+  // is cut back to the last commit point, so it ends with a complete unit and
+  // never with part of one. Without a commit point (and on standard
   // output, which cannot be cut) a failed write leaves what reached the file.
   void Commit();
   // Flushes and closes; an error stops the program. Closing a closed file does nothing.
   void Close();
 
-  // Used by RunError/Halt: flushes every open file, ignoring errors, and closes it.
+  // Used by RunError/Halt: flushes every open file, ignoring errors, and
+  // closes it. A file with a commit point is cut back to it instead, so that
+  // every stop leaves it ending on a complete unit.
   static void CloseAllForExit();
 
  private:

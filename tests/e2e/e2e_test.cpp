@@ -704,6 +704,65 @@ TEST(ProbebatchMemory, ExhaustedMemoryStopsWith203AtEveryLimit) {
 }
 #endif
 
+// Memory that runs out at any one allocation, wherever it falls (in the
+// middle of writing a report too), stops the run with 203 and leaves
+// b2d_out.dat ending on a whole report: the reports before the stop, byte for
+// byte, and nothing of the one at work. The allocations of a whole run are
+// counted first; then runs fail at calls spread over all of them.
+const std::string kReportStart = "\x94\xe3\xad\xaa\xe6\xa8\xef: ";  // "Функция: " in code page 866
+
+TEST(ProbebatchMemory, AFailedAllocationAnywhereLeavesWholeReports) {
+  const std::string kHelper = ALLOC_FAIL_BATCH_PATH;
+  struct Case {
+    const char* name;
+    std::string records;
+    bool wide;
+  } cases[] = {
+      {"32-bit", "10 10 2 3 12\n30 20 2 -3 15\n12 8 0 1 4\n8 8 0 0 5\n40 40 -7 5 33\n", false},
+      {"--wide, a record redone in 128 bits", "10 10 2 3 12\n300 300 153 -127 -399\n12 8 0 1 4\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("alloc-fail");
+    WriteFileBytes(dir + "/b2d.dat", c.records);
+    const int records = static_cast<int>(Records(c.records).size());
+    TRunOptions o = Headless(dir, Keys(records));
+    if (c.wide) o.Args = {"--wide"};
+    const TRunResult whole = RunProgram(kHelper, o);
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(whole.Err, m, std::regex("allocations: ([0-9]+)"))) << whole.Err;
+    const long calls = std::stol(m[1]);
+    const std::string full = ReadFileBytes(dir + "/b2d_out.dat");
+    // Where each report ends.
+    std::vector<std::size_t> ends;
+    for (std::size_t at = full.find(kReportStart, 1); at != std::string::npos; at = full.find(kReportStart, at + 1))
+      ends.push_back(at);
+    ends.push_back(full.size());
+    ASSERT_EQ(ends.size(), static_cast<std::size_t>(records));
+    int stopped = 0, partial = 0;
+    const long step = std::max(1L, calls / 70);
+    for (long at = 1; at <= calls; at += step) {
+      SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(calls));
+      fs::remove(dir + "/b2d_out.dat");
+      TRunOptions f = o;
+      f.SetEnv.push_back("PROBE_FAIL_NEW_AT=" + std::to_string(at));
+      const TRunResult r = RunProgram(kHelper, f);
+      ASSERT_FALSE(r.TimedOut);
+      ASSERT_EQ(r.Status, 203) << r.Err;
+      ++stopped;
+      EXPECT_EQ(r.Err, "Runtime error 203: heap overflow error\n");
+      const std::string out = fs::exists(dir + "/b2d_out.dat") ? ReadFileBytes(dir + "/b2d_out.dat") : "";
+      const bool whole_reports = out.empty() || std::find(ends.begin(), ends.end(), out.size()) != ends.end();
+      if (!whole_reports) ++partial;
+      EXPECT_TRUE(whole_reports) << out.size() << " bytes:\n" << out.substr(out.rfind(kReportStart) == std::string::npos ? 0 : out.rfind(kReportStart));
+      EXPECT_EQ(out, full.substr(0, out.size()));
+    }
+    EXPECT_GE(stopped, 70);
+    EXPECT_EQ(partial, 0);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // probeview: the dialogue and the answers on standard input, the reports on
 // standard output.
