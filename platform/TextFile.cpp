@@ -440,7 +440,10 @@ bool TTextIn::FileId(TFileId& id) const {
   return true;
 }
 
-void TTextIn::AwaitData() { (void)src_->Peek(); }
+int TTextIn::AwaitData() {
+  (void)src_->Peek();
+  return src_->Error();
+}
 
 int TTextIn::PeekNonSpace() {
   int c = src_->Peek();

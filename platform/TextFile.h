@@ -164,8 +164,11 @@ class TTextIn {
   // The file opened by OpenFile (false for a borrowed source).
   bool FileId(TFileId& id) const;
   // Waits until the first byte of the data, or its end, has arrived (a
-  // pipe's writer has begun); consumes nothing.
-  void AwaitData();
+  // pipe's writer has begun); consumes nothing. Returns 0, or the errno of
+  // a read that failed before any byte came.
+  [[nodiscard]] int AwaitData();
+  // The errno of the read that failed, or 0: the reason of a 100.
+  int ReadErrno() const { return src_->Error(); }
 
   // Reads one integer. Returns 0 (v set; v = 0 at the end of the data),
   // 106 for a token that is not a 32-bit integer (v = 0), or 100 for a read error.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +55,8 @@ int RunProbebatch(bool Wide) {
   }
   // A named pipe's writer may come late, or never: the old reports stay until
   // the input has begun.
-  InputFile->AwaitData();
+  if (const int readErr = InputFile->AwaitData(); readErr != 0)
+    RunError(IoErrorCode(readErr), std::string("b2d.dat: read error: ") + std::strerror(readErr) + "; nothing was changed");
   if (int err = OutputFile.EmptyFile(&Why); err != 0) RunError(err, "cannot create b2d_out.dat: " + Why);
 
   TRecordReader Records(*InputFile, "b2d.dat");

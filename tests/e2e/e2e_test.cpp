@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@ const std::string kBatch = PROBEBATCH_PATH;
 const std::string kView = PROBEVIEW_PATH;
 const std::string kGame = PROBEGAME_PATH;
 const std::string kShowreport = SHOWREPORT_PATH;
+const std::string kSh = "/bin/sh";
 const std::string kFixtures = E2E_FIXTURES_DIR;
 const std::string kExample = EXAMPLE_B2D_PATH;
 const std::string kPrompt = "K1, K2 = ?  (0, 0 for exit)\r\n";
@@ -281,6 +284,53 @@ TEST(Probebatch, BadInputGivesItsStatusAndKeepsCompletedReports) {
       EXPECT_EQ(ReadFileBytes(out), "");
     } else {
       EXPECT_EQ(ReadFileBytes(out), Fixture(c.kept));
+    }
+  }
+}
+
+// A failure of the system is named with its reason and the status that says
+// what happened; a read that fails before the first byte of b2d.dat arrived
+// leaves the old b2d_out.dat as it was.
+TEST(Probebatch, SystemFailuresGiveTheirReasonAndTheOldOutputStays) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> setup;
+    long long openFiles;  // RLIMIT_NOFILE, -1 for none
+    int status;
+    const char* message;  // regular expression for the whole of standard error
+  } cases[] = {
+      {"a read error at the first read",  // reading /proc/self/mem at 0 fails with EIO
+       [](const std::string& d) { fs::create_symlink("/proc/self/mem", d + "/b2d.dat"); }, -1, 100,
+       "^Runtime error 100: disk read error: b2d\\.dat: read error: Input/output error; nothing was changed\n$"},
+      {"b2d_out.dat a socket",
+       [](const std::string& d) {
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         const std::string path = d + "/b2d_out.dat";
+         std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+         ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << path;
+         ::close(s);
+       },
+       -1, 2, "^Runtime error 2: file not found: cannot create b2d_out\\.dat: No such device or address\n$"},
+      {"no descriptor left", [](const std::string&) {}, 4, 4,
+       "^Runtime error 4: too many open files: [^\n]*Too many open files\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("system-failure");
+    c.setup(dir);
+    if (!fs::exists(dir + "/b2d.dat")) WriteFileBytes(dir + "/b2d.dat", kGood);
+    const bool oldOutput = !fs::exists(dir + "/b2d_out.dat");
+    if (oldOutput) WriteFileBytes(dir + "/b2d_out.dat", "the old reports");
+    TRunOptions o = Headless(dir, Keys(1));
+    o.OpenFileLimit = c.openFiles;
+    const TRunResult r = RunProgram(kBatch, o);
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, c.status) << r.Err;
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex(c.message))) << r.Err;
+    if (oldOutput) {
+      EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), "the old reports");
     }
   }
 }
@@ -1141,7 +1191,11 @@ TEST(AllPrograms, OperandsAreShowreportsFilesAndNobodyElses) {
       {"showreport, two files", &kShowreport, {"a.dat", "a.dat"}, 0, 2, "^$"},
       {"showreport, a file named like an option after --", &kShowreport, {"--", "--help"}, 0, 1, "^$"},
       {"showreport, a missing file among good ones", &kShowreport, {"a.dat", "none.dat", "a.dat"}, 2, 2,
-       "^showreport: cannot read none.dat\n$"},
+       "^showreport: cannot read none.dat: No such file or directory\n$"},
+      {"showreport, a folder among good ones", &kShowreport, {"a.dat", ".", "a.dat"}, 2, 2,
+       "^showreport: cannot read \\.: Is a directory\n$"},
+      {"showreport, output to a full device", &kSh, {"-c", kShowreport + " a.dat >/dev/full"}, 1, 0,
+       "^showreport: cannot write the output: No space left on device\n$"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1290,6 +1344,22 @@ TEST(BatchWide, AKeyGivenBeforeTheOverflowIsNotAskedForAgain) {
   CheckReport(Records(records)[0], reports[0]);
   CheckReport(Records(records)[1], reports[1]);
 }
+
+// showreport reads piece by piece: an input without end (here 200 MB of it
+// taken from /dev/zero) goes through in memory that stays small (a limit of
+// 64 MiB on its address space). Not under AddressSanitizer, whose shadow
+// memory needs the whole address space.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(Showreport, AnEndlessInputGoesThroughInSmallMemory) {
+  TRunOptions o = Headless(MakeTempDir("showreport-endless"), "");
+  o.Args = {"-c", "ulimit -v 65536 && { " + kShowreport + " /dev/zero; echo \"status $?\" >&2; } | head -c 200000000 | wc -c"};
+  const TRunResult r = RunProgram(kSh, o);
+  ASSERT_FALSE(r.TimedOut);
+  EXPECT_EQ(r.Out, "200000000\n");
+  // The reader went away: SIGPIPE ends it (141), never an abort for memory.
+  EXPECT_EQ(r.Err, "status 141\n");
+}
+#endif
 
 // showreport shows a report of --wide readably, its long numbers in full.
 TEST(BatchWide, ShowreportShowsAWideReport) {

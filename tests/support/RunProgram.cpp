@@ -70,6 +70,10 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
       const rlimit lim{static_cast<rlim_t>(Options.AddressSpaceLimit), static_cast<rlim_t>(Options.AddressSpaceLimit)};
       if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(126);
     }
+    if (Options.OpenFileLimit >= 0) {
+      const rlimit lim{static_cast<rlim_t>(Options.OpenFileLimit), static_cast<rlim_t>(Options.OpenFileLimit)};
+      if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(126);
+    }
     std::vector<char*> argv = {const_cast<char*>(Exe.c_str())};
     for (const auto& arg : Options.Args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

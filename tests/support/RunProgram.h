@@ -29,6 +29,7 @@ struct TRunOptions {
                                           // off, so Out holds the bytes exactly as written)
   long long FileSizeLimit = -1;           // RLIMIT_FSIZE of the program in bytes (ulimit -f); -1 none
   long long AddressSpaceLimit = -1;       // RLIMIT_AS of the program in bytes (ulimit -v); -1 none
+  long long OpenFileLimit = -1;           // RLIMIT_NOFILE of the program (ulimit -n); -1 none
 };
 
 TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options);
