@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "platform/RunError.h"
 
 namespace {
 bool Unset(const char* Var) {
@@ -26,7 +29,11 @@ bool GraphDisplayAvailable() {
   if (!Unset("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Unset("SDL_VIDEODRIVER") ? drivers.c_str() : chosen);
   const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-  if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_ClearError();
+  if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (DisplayMemoryMissing()) HeapExhaustedError();
+    return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string name = driver != nullptr ? driver : "";
   if (!wasUp) {
@@ -34,6 +41,14 @@ bool GraphDisplayAvailable() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
   return name == "x11" || name == "wayland";
+}
+
+bool DisplayMemoryMissing() {
+  if (std::strcmp(SDL_GetError(), "Out of memory") == 0) return true;
+  constexpr std::size_t kConnection = 8 * 1024 * 1024;
+  void* p = std::malloc(kConnection);
+  std::free(p);
+  return p == nullptr;
 }
 
 bool GraphWindowIsSeen() {

@@ -14,3 +14,10 @@ bool GraphDisplayAvailable();
 // True when a window that InitGraph opens is seen by a person: any video
 // driver but SDL_VIDEODRIVER=dummy, under which a window opens unseen.
 bool GraphWindowIsSeen();
+
+// After a display could not be opened: true when memory was the cause as far
+// as the program can tell (SDL said "Out of memory", or the few MiB that a
+// display connection takes, its libraries mapped and Xlib's and xcb's
+// buffers, cannot be had now). A display that fails so is exhausted memory
+// (203), not a missing display.
+bool DisplayMemoryMissing();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graph_display.h"
 #include "platform/RunError.h"
 #include "graphics/WindowScale.h"
 #include "graphics/graph.h"
@@ -189,8 +190,8 @@ bool OpenGraphWindow(std::string& Why) {
   // Fails the detection with a clear reason. SDL's own allocations failing
   // are exhausted memory, which stops the program (203) like any other.
   SDL_ClearError();
-  const auto NotDetected = [&Why](const std::string& why) {
-    if (std::strcmp(SDL_GetError(), "Out of memory") == 0) HeapExhaustedError();
+  const auto NotDetected = [&Why](const std::string& why, bool tried = true) {
+    if (tried && DisplayMemoryMissing()) HeapExhaustedError();
     TearDownWindow();
     Why = why;
   };
@@ -206,7 +207,8 @@ bool OpenGraphWindow(std::string& Why) {
   if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
     // Nothing to show a window on; do not let SDL probe the console's DRM device.
     NotDetected("no X11 or Wayland display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                "SDL_VIDEODRIVER=dummy runs without a display");
+                "SDL_VIDEODRIVER=dummy runs without a display",
+                false);
     return false;
   }
   // Unless a driver was chosen, only a real display counts: never fall back

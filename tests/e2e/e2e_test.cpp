@@ -358,31 +358,54 @@ std::uintmax_t SizeOf(const std::string& path) {
   return ec ? static_cast<std::uintmax_t>(-1) : size;
 }
 
+// The lock belongs to the folder: a b2d_out.dat renamed or removed during the
+// run lets no second run in either (the first goes on writing to its file
+// under whatever name it now has).
 TEST(Probebatch, ASecondRunInTheFolderIsRefusedAndTheFirstGoesOn) {
-  const std::string dir = MakeTempDir("second-run");
-  WriteFileBytes(dir + "/b2d.dat", kGood + kGood);
   const std::string report = Fixture("batch/example10/expected_b2d_out.dat");
-  TPtyProgram first(kBatch, dir, {"SDL_VIDEODRIVER=dummy"}, {"DISPLAY", "WAYLAND_DISPLAY"});
-  ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(first.WaitForKeyMode());
-  first.Type("qq");
-  // The first report is complete; the second record is at work or waits.
-  ASSERT_TRUE(WaitUntil([&] { return SizeOf(dir + "/b2d_out.dat") == report.size(); }));
+  struct Case {
+    const char* name;
+    const char* moveTo;  // where b2d_out.dat goes after the first report; "" removes it, nullptr leaves it
+  } cases[] = {{"b2d_out.dat as it is", nullptr}, {"b2d_out.dat renamed", "renamed.dat"}, {"b2d_out.dat removed", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("second-run");
+    WriteFileBytes(dir + "/b2d.dat", kGood + kGood);
+    TPtyProgram first(kBatch, dir, {"SDL_VIDEODRIVER=dummy"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.WaitForKeyMode());
+    first.Type("qq");
+    // The first report is complete; the second record is at work or waits.
+    ASSERT_TRUE(WaitUntil([&] { return SizeOf(dir + "/b2d_out.dat") == report.size(); }));
+    std::string written = dir + "/b2d_out.dat";
+    if (c.moveTo != nullptr && *c.moveTo != '\0') {
+      written = dir + "/" + c.moveTo;
+      fs::rename(dir + "/b2d_out.dat", written);
+    } else if (c.moveTo != nullptr) {
+      written.clear();
+      fs::remove(dir + "/b2d_out.dat");
+    }
 
-  TRunResult second = RunProgram(kBatch, Headless(dir, Keys(2)));
-  ASSERT_FALSE(second.TimedOut);
-  EXPECT_EQ(second.Status, 32) << second.Err;
-  EXPECT_TRUE(std::regex_search(
-      second.Err, std::regex("^Runtime error 32: file in use: b2d_out\\.dat is being written by another run "
-                             "in this folder \\(process " + std::to_string(first.Pid()) + "\\); [^\n]*\n$")))
-      << second.Err;
-  EXPECT_EQ(second.Out, "");
-  EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), report) << "the refused run changed the file";
+    TRunResult second = RunProgram(kBatch, Headless(dir, Keys(2)));
+    ASSERT_FALSE(second.TimedOut);
+    EXPECT_EQ(second.Status, 32) << second.Err;
+    EXPECT_TRUE(std::regex_search(
+        second.Err, std::regex("^Runtime error 32: file in use: b2d_out\\.dat is being written by another run "
+                               "in this folder \\(process " + std::to_string(first.Pid()) + "\\); [^\n]*\n$")))
+        << second.Err;
+    EXPECT_EQ(second.Out, "");
+    EXPECT_EQ(fs::exists(dir + "/b2d_out.dat"), c.moveTo == nullptr) << "the refused run made a file";
+    if (!written.empty()) {
+      EXPECT_EQ(ReadFileBytes(written), report) << "the refused run changed the file";
+    }
 
-  first.Type("qq");
-  EXPECT_EQ(first.Wait(), 0) << first.Output();
-  EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), report + report);
-  EXPECT_EQ(ReadFileBytes(dir + "/b2d.dat"), kGood + kGood);
+    first.Type("qq");
+    EXPECT_EQ(first.Wait(), 0) << first.Output();
+    if (!written.empty()) {
+      EXPECT_EQ(ReadFileBytes(written), report + report);
+    }
+    EXPECT_EQ(ReadFileBytes(dir + "/b2d.dat"), kGood + kGood);
+  }
 }
 
 TEST(Probebatch, AnOutputThatIsTheInputIsRefused) {

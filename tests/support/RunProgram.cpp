@@ -71,6 +71,8 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
       if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(126);
     }
     if (Options.OpenFileLimit >= 0) {
+      // The limit counts from descriptor 3 up: none inherited (from ctest) takes a place.
+      ::close_range(3, ~0U, 0);
       const rlimit lim{static_cast<rlim_t>(Options.OpenFileLimit), static_cast<rlim_t>(Options.OpenFileLimit)};
       if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(126);
     }
@@ -180,7 +182,7 @@ void RemoveTempRoot() {
 std::string PrivateTempRoot() {
   if (g_tempRoot.empty() || g_tempRootOwner != ::getpid()) {
     namespace fs = std::filesystem;
-    const char* base = std::getenv("TEST_TMPDIR");
+    const char* base = std::getenv("TEST_TMPDIR");  // a test program's own folder (PrivateTmp.cpp)
     std::string pattern = (fs::path(base ? base : fs::temp_directory_path().string()) / "probe-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
     const bool first = g_tempRoot.empty();
