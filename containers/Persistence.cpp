@@ -3,6 +3,9 @@
 // little-endian by the stream.
 #include "containers/Persistence.h"
 
+#include <optional>
+#include <vector>
+
 #include <typeinfo>
 
 #include "containers/Alloc.h"
@@ -65,6 +68,18 @@ TCollectionMatrix::TCollectionMatrix(TStream& S, std::uint8_t RequiredItemSize) 
     fail(st::kReadError);
     return;
   }
+  // A stream of unknown size (a pipe): the items are read first, as they
+  // arrive, so that a count the data does not hold allocates nothing for it.
+  std::optional<TMemoryStream> arrived;
+  TStream* from = &S;
+  if (left < 0) {
+    std::vector<std::uint8_t> bytes;
+    if (!S.ReadArriving(bytes, static_cast<std::size_t>(need))) {
+      fail(st::kReadError);
+      return;
+    }
+    from = &arrived.emplace(std::move(bytes));
+  }
   Data = static_cast<PPointerArray>(TryAlloc(sizeof(void*) * static_cast<std::size_t>(MLimit)));
   if (!Data) {
     Error();
@@ -79,11 +94,11 @@ TCollectionMatrix::TCollectionMatrix(TStream& S, std::uint8_t RequiredItemSize) 
   void* item = SystemP::GetMem(ItemSize);
   for (std::int16_t i = 1; i <= M; ++i)
     for (std::int16_t j = 1; j <= N; ++j) {
-      LoadItem(S, item);
+      LoadItem(*from, item);
       PutItem(i, j, item);
     }
   SystemP::FreeMem(item, ItemSize);
-  if (S.Status() != st::kOk) fail(st::kReadError);
+  if (S.Status() != st::kOk || from->Status() != st::kOk) fail(st::kReadError);
 }
 
 void TCollectionMatrix::Store(TStream& S) const {

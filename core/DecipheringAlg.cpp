@@ -185,6 +185,8 @@ void TDecipheringAlg::WriteReport() {
   f.WriteLn(kHeader);
   f.WriteLn(kRule);
   QueriesList->Print(f, 7);
+  // The report is whole: a stop from here on keeps it (TText::Commit).
+  f.Commit();
 }
 
 PROBE_NUM_END

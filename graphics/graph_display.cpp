@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/RunError.h"
+
 namespace {
 bool Unset(const char* Var) {
   const char* v = std::getenv(Var);
@@ -54,7 +56,11 @@ bool GraphDisplayAvailable() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Unset("SDL_VIDEODRIVER") ? drivers.c_str() : chosen);
   const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-  if (!wasUp && !StartVideoSubsystem()) return false;
+  SDL_ClearError();
+  if (!wasUp && !StartVideoSubsystem()) {
+    if (DisplayMemoryMissing()) HeapExhaustedError();
+    return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string name = driver != nullptr ? driver : "";
   if (!wasUp) {
@@ -62,6 +68,14 @@ bool GraphDisplayAvailable() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
   return name == "x11" || name == "wayland";
+}
+
+bool DisplayMemoryMissing() {
+  if (std::strcmp(SDL_GetError(), "Out of memory") == 0) return true;
+  constexpr std::size_t kConnection = 8 * 1024 * 1024;
+  void* p = std::malloc(kConnection);
+  std::free(p);
+  return p == nullptr;
 }
 
 bool GraphWindowIsSeen() {

@@ -29,3 +29,10 @@ std::string ShowingDrivers();
 // memory is not tried again. SDL's own log lines are kept from standard
 // error unless SDL_LOGGING asks for them.
 bool StartVideoSubsystem();
+
+// After a display could not be opened: true when memory was the cause as far
+// as the program can tell (SDL said "Out of memory", or the few MiB that a
+// display connection takes, its libraries mapped and Xlib's and xcb's
+// buffers, cannot be had now). A display that fails so is exhausted memory
+// (203), not a missing display.
+bool DisplayMemoryMissing();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graph_display.h"
 #include "numbers/SpeedTricks.h"
 #include "platform/RunError.h"
 #include "graphics/WindowScale.h"
@@ -210,8 +211,8 @@ bool OpenGraphWindow(std::string& Why) {
   // Fails the detection with a clear reason. SDL's own allocations failing
   // are exhausted memory, which stops the program (203) like any other.
   SDL_ClearError();
-  const auto NotDetected = [&Why](const std::string& why) {
-    if (std::strcmp(SDL_GetError(), "Out of memory") == 0) HeapExhaustedError();
+  const auto NotDetected = [&Why](const std::string& why, bool tried = true) {
+    if (tried && DisplayMemoryMissing()) HeapExhaustedError();
     TearDownWindow();
     Why = why;
   };
@@ -231,7 +232,8 @@ bool OpenGraphWindow(std::string& Why) {
     NotDetected(std::string("no X11 or Wayland display (") +
                 (unset("WAYLAND_DISPLAY") ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
                                           : "DISPLAY is not set, and WAYLAND_DISPLAY without XDG_RUNTIME_DIR") +
-                "); SDL_VIDEODRIVER=dummy runs without a display");
+                "); SDL_VIDEODRIVER=dummy runs without a display",
+                false);
     return false;
   }
   // Unless a driver was chosen, only a real display counts: never fall back

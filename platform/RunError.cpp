@@ -40,6 +40,7 @@ const char* RunErrorText(int code) {
   switch (code) {
     case rt::kFileNotFound: return "file not found";
     case rt::kPathNotFound: return "path not found";
+    case rt::kTooManyOpenFiles: return "too many open files";
     case rt::kAccessDenied: return "file access denied";
     case rt::kFileInUse: return "file in use";
     case rt::kReadError: return "disk read error";
@@ -75,7 +76,12 @@ void AtRunErrorExit(void (*hook)()) { Hooks().push_back(hook); }
 
 int IoErrorCode(int err) {
   switch (err) {
-    case ENOENT: return rt::kFileNotFound;
+    case ENOENT:
+    case ENXIO:  // no such device or address: a socket, a device without its driver
+    case ENODEV: return rt::kFileNotFound;
+    case EMFILE:
+    case ENFILE: return rt::kTooManyOpenFiles;
+    case ENOMEM: return rt::kHeapExhausted;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP: return rt::kPathNotFound;

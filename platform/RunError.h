@@ -12,6 +12,7 @@ namespace rt {
 enum Code : int {
   kFileNotFound = 2,
   kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
   kAccessDenied = 5,
   kFileInUse = 32,  // the output file is held by another run (the number of DOS's sharing violation)
   kReadError = 100,

@@ -1,6 +1,7 @@
 #include "platform/Startup.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,9 +29,25 @@ void GuardStandardDescriptors() {
 }
 }  // namespace
 
+namespace {
+// A run takes and frees the same large blocks for every record and task (the
+// drawing surfaces, the matrices). Left to itself, glibc gives such blocks
+// back to the system (mmap'ed blocks, or a free heap top above the trim
+// threshold) and takes them again, faulting in every page anew; as the heap
+// fragments over a long run this happens to more of them and the cost per
+// record grows. Blocks below 32 MiB come from the heap, and free memory at
+// its top is kept up to 256 MiB: the cost per record stays flat (figures:
+// bench/longrun_bench, a million records).
+void KeepFreedBlocks() {
+  (void)::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  (void)::mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+}  // namespace
+
 void StartProgram() {
   if (g_started) return;
   g_started = true;
+  KeepFreedBlocks();
   GuardStandardDescriptors();
   StopOnExhaustedMemory();
   InstallSignalHandlers();

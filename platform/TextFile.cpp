@@ -79,6 +79,50 @@ int OpenAndStat(const std::string& path, int flags, struct stat& st) {
   return -1;
 }
 
+// The folder that holds the last part of <path>.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Opens an output file without letting a symbolic link that someone else
+// planted redirect it. The last part of <path> is opened without following a
+// link; when it is a link, the link is followed only when nobody else could
+// have made it: in a folder that everyone may write to and whose sticky bit
+// keeps each user to their own entries (as the system's temporary folder), a
+// link owned neither by the user running the program nor by the folder's
+// owner is refused (the rule of the kernel's fs.protected_symlinks, which
+// not every system turns on). A link that leads nowhere is never followed to
+// create a file. Returns the descriptor (st its file's status), or -1 with
+// the run-time code in <code> and the reason in *why.
+int OpenOutputNoPlantedLink(const std::string& path, int flags, struct stat& st, int& code, std::string* why) {
+  int fd = OpenAndStat(path, flags | O_CREAT | O_NOFOLLOW, st);
+  if (fd >= 0) return fd;
+  // A link as the last part fails with ELOOP (some kernels say EACCES in a
+  // sticky folder); any other failure is the file's own.
+  const int err = errno;
+  struct stat link {}, folder {};
+  if ((err != ELOOP && err != EACCES) || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+      ::stat(FolderOf(path).c_str(), &folder) != 0) {
+    code = SystemFailure(err, why);
+    return -1;
+  }
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  if (shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+    code = Refusal(rt::kAccessDenied,
+                   "it is a symbolic link of another user (uid " + std::to_string(link.st_uid) +
+                       ") in a folder that everyone may write to, which is not followed",
+                   why);
+    return -1;
+  }
+  fd = OpenAndStat(path, flags, st);  // no O_CREAT: never a file made through a link
+  if (fd >= 0) return fd;
+  code = errno == ENOENT ? Refusal(rt::kFileNotFound, "it is a symbolic link to a missing file, through which no file is created", why)
+                         : SystemFailure(errno, why);
+  return -1;
+}
+
 TFileId IdOf(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
@@ -86,8 +130,10 @@ TFileId IdOf(const struct stat& st) {
 
 int TText::Rewrite(const std::string& path, std::string* why) {
   if (fd_ >= 0) Close();
-  int fd = OpenInterruptibly(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return SystemFailure(errno, why);
+  struct stat st {};
+  int code = 0;
+  const int fd = OpenOutputNoPlantedLink(path, O_WRONLY | O_TRUNC | O_CLOEXEC, st, code, why);
+  if (fd < 0) return code;
   Attach(fd, path);
   return 0;
 }
@@ -101,8 +147,9 @@ int TText::OpenForRewrite(const std::string& path, const TFileId* input, std::st
     return Refusal(rt::kNotForOutput, sameFile, why);
   // No O_TRUNC: nothing changes before the checks below.
   struct stat st {};
-  const int fd = OpenAndStat(path, O_WRONLY | O_CREAT | O_CLOEXEC, st);
-  if (fd < 0) return SystemFailure(errno, why);
+  int code = 0;
+  const int fd = OpenOutputNoPlantedLink(path, O_WRONLY | O_CLOEXEC, st, code, why);
+  if (fd < 0) return code;
   // Again on the file opened: a link may have been made in between.
   if (isInput(st)) {
     ::close(fd);
@@ -276,6 +323,13 @@ void TText::CloseAllForExit() {
   while (g_openFiles) {
     TText* f = g_openFiles;
     int err = 0;
+    // A file with a commit point ends on its last complete unit, whatever
+    // stopped the program in the middle of the next one: the unit's bytes
+    // still buffered are dropped, those already written are cut off.
+    if (f->committed_ >= 0 && f->owns_fd_) {
+      f->buf_.clear();
+      f->CutBackToCommit();
+    }
     f->FlushBuffer(err);
     if (f->owns_fd_) ::close(f->fd_);
     f->fd_ = -1;
@@ -386,7 +440,10 @@ bool TTextIn::FileId(TFileId& id) const {
   return true;
 }
 
-void TTextIn::AwaitData() { (void)src_->Peek(); }
+int TTextIn::AwaitData() {
+  (void)src_->Peek();
+  return src_->Error();
+}
 
 int TTextIn::PeekNonSpace() {
   int c = src_->Peek();

@@ -22,6 +22,15 @@ struct TFileId {
 // failure of the system, else what refused it. A blocking open (a named pipe
 // that waits for its other side) that a stop signal interrupts ends the
 // program for the signal (CheckInterrupt, platform/Signals.h).
+//
+// An output file is never reached through a link someone else planted: the
+// last part of the name is opened without following a symbolic link, and a
+// link there is followed only where nobody else could have made it. In a
+// folder that everyone may write to and whose sticky bit keeps each user to
+// their own entries (as /tmp), a link owned neither by the running user nor
+// by the folder's owner is refused with 5 (access denied), as the kernel's
+// fs.protected_symlinks rule does; a link to a missing file is never followed
+// to create one (2, file not found). Links elsewhere are followed as usual.
 
 // An output text file. Not copyable; closes itself when destroyed.
 class TText {
@@ -77,15 +86,18 @@ class TText {
   void Flush();
   // Marks the end of a complete unit of output (a report): flushes, then
   // remembers the file's length as its commit point. When any later write of
-  // the file fails (full device, file-size limit), the file is cut back to the
-  // last commit point before the error is reported, so it ends with a complete
-  // unit and never with part of one. Without a commit point (and on standard
+  // the file fails (full device, file-size limit), or the program stops
+  // (CloseAllForExit: any run-time error, a signal, a lost window), the file
+  // is cut back to the last commit point, so it ends with a complete unit and
+  // never with part of one. Without a commit point (and on standard
   // output, which cannot be cut) a failed write leaves what reached the file.
   void Commit();
   // Flushes and closes; an error stops the program. Closing a closed file does nothing.
   void Close();
 
-  // Used by RunError/Halt: flushes every open file, ignoring errors, and closes it.
+  // Used by RunError/Halt: flushes every open file, ignoring errors, and
+  // closes it. A file with a commit point is cut back to it instead, so that
+  // every stop leaves it ending on a complete unit.
   static void CloseAllForExit();
 
  private:
@@ -152,8 +164,11 @@ class TTextIn {
   // The file opened by OpenFile (false for a borrowed source).
   bool FileId(TFileId& id) const;
   // Waits until the first byte of the data, or its end, has arrived (a
-  // pipe's writer has begun); consumes nothing.
-  void AwaitData();
+  // pipe's writer has begun); consumes nothing. Returns 0, or the errno of
+  // a read that failed before any byte came.
+  [[nodiscard]] int AwaitData();
+  // The errno of the read that failed, or 0: the reason of a 100.
+  int ReadErrno() const { return src_->Error(); }
 
   // Reads one integer. Returns 0 (v set; v = 0 at the end of the data),
   // 106 for a token that is not a 32-bit integer (v = 0), or 100 for a read error.

@@ -37,6 +37,21 @@ void TStream::Write(const void* Buf, std::size_t Count) {
   if (err != 0) Error(st::kWriteError, err);
 }
 
+bool TStream::ReadArriving(std::vector<std::uint8_t>& Out, std::size_t Count) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  Out.clear();
+  while (Out.size() < Count && status_ == st::kOk) {
+    const std::size_t at = Out.size();
+    const std::size_t piece = std::min(kPiece, Count - at);
+    Out.resize(at + piece);
+    int err = 0;
+    const std::size_t got = DoRead(Out.data() + at, piece, &err);
+    Out.resize(at + got);
+    if (got < piece) Error(st::kReadError, err);
+  }
+  return Out.size() == Count && status_ == st::kOk;
+}
+
 std::uint8_t TStream::ReadU8() {
   std::uint8_t b = 0;
   Read(&b, 1);

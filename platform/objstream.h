@@ -80,6 +80,11 @@ class TStream {
   // Bytes left between the position and the end, or -1 when unknown; used to
   // refuse a stored count before allocating for it.
   std::int64_t Remaining();
+  // Reads Count bytes into Out where the stream's size is unknown (a pipe):
+  // Out grows as the bytes arrive, a piece at a time, so that a stored count
+  // larger than the data costs no more memory than the data that came.
+  // False, with the status set as Read sets it, when fewer bytes came.
+  [[nodiscard]] bool ReadArriving(std::vector<std::uint8_t>& Out, std::size_t Count);
 
   // Writes out what is buffered.
   virtual void Flush() {}

@@ -1,13 +1,21 @@
 #include "programs/B2dFile.h"
 
+#include <cstring>
+
 #include "platform/RunError.h"
+
+std::string TRecordReader::Reason() const {
+  const int err = In_.ReadErrno();
+  return err != 0 ? std::strerror(err) : "unknown";
+}
 
 bool TRecordReader::HasRecord() {
   int c = In_.PeekNonSpace();
   if (c >= 0) return c != kEofMarker;
   // At the end of the data ReadLong tells a read error (100) from a plain end.
   std::int32_t v;
-  if (int err = In_.ReadLong(v); err != 0) RunError(err, Name_ + ": read error after record " + std::to_string(RecordNo_));
+  if (int err = In_.ReadLong(v); err != 0)
+    RunError(err, Name_ + ": read error after record " + std::to_string(RecordNo_) + ": " + Reason());
   return false;
 }
 
@@ -20,7 +28,7 @@ std::int32_t TRecordReader::ReadField(const char* Field) {
     RunError(err, Name_ + ", record " + std::to_string(RecordNo_) + ": " + Field +
                       " is not an integer in the 32-bit range");
   }
-  if (err != 0) RunError(err, Name_ + ", record " + std::to_string(RecordNo_) + ": read error");
+  if (err != 0) RunError(err, Name_ + ", record " + std::to_string(RecordNo_) + ": read error: " + Reason());
   return v;
 }
 

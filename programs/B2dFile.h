@@ -15,7 +15,7 @@ struct TB2dRecord {
 // Reads records from a token reader. Errors stop the program through
 // RunError and name the record (numbered from 1) and the field:
 //   106  a token that is not an integer or lies outside the 32-bit range,
-//   100  a read error,
+//   100  a read error (the message ends with the system's reason),
 //   201  a record whose K1 or K2 is below 1 (its grid has no points).
 class TRecordReader {
  public:
@@ -34,6 +34,7 @@ class TRecordReader {
 
  private:
   std::int32_t ReadField(const char* Field);
+  std::string Reason() const;  // the system's text of the failed read
   TTextIn& In_;
   std::string Name_;
   int RecordNo_ = 0;

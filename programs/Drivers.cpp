@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "programs/B2dFile.h"
 #include "programs/BatchTask.h"
 #include "programs/Dialogue.h"
+#include "programs/FolderLock.h"
 
 namespace {
 // The algorithm object of probeview, initialised anew for every task (the
@@ -73,19 +75,23 @@ int RunProbebatch(bool Wide) {
   TFileId Input;
   if (!InputFile->FileId(Input)) RunError(rt::kFileNotOpen, "b2d.dat");
   TText OutputFile;
-  if (int err = OutputFile.OpenForRewrite("b2d_out.dat", &Input, &Why); err != 0) {
-    if (err == rt::kFileInUse) {
-      RunError(err, "b2d_out.dat is being written by another run in this folder (" + Why +
-                        "); nothing was changed");
+  // One run per folder: the folder is locked, and b2d_out.dat with it below.
+  int refused = LockFolderForOneRun(".", &Why);
+  if (refused == 0) refused = OutputFile.OpenForRewrite("b2d_out.dat", &Input, &Why);
+  if (refused != 0) {
+    if (refused == rt::kFileInUse) {
+      RunError(refused, "b2d_out.dat is being written by another run in this folder (" + Why +
+                            "); nothing was changed");
     }
-    if (err == rt::kNotForOutput) {
-      RunError(err, "b2d_out.dat is b2d.dat itself (a link to the same file); nothing was changed");
+    if (refused == rt::kNotForOutput) {
+      RunError(refused, "b2d_out.dat is b2d.dat itself (a link to the same file); nothing was changed");
     }
-    RunError(err, "cannot create b2d_out.dat: " + Why);
+    RunError(refused, "cannot create b2d_out.dat: " + Why);
   }
   // A named pipe's writer may come late, or never: the old reports stay until
   // the input has begun.
-  InputFile->AwaitData();
+  if (const int readErr = InputFile->AwaitData(); readErr != 0)
+    RunError(IoErrorCode(readErr), std::string("b2d.dat: read error: ") + std::strerror(readErr) + "; nothing was changed");
   if (int err = OutputFile.EmptyFile(&Why); err != 0) RunError(err, "cannot create b2d_out.dat: " + Why);
 
   TRecordReader Records(*InputFile, "b2d.dat");

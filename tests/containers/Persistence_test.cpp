@@ -307,6 +307,34 @@ TEST_F(Persistence, LoadWithoutMemory) {
   }
 }
 
+// A stream whose size is unknown, as a pipe's.
+class TUnsizedStream : public TMemoryStream {
+ public:
+  using TMemoryStream::TMemoryStream;
+  std::int64_t GetSize() override { return -1; }
+};
+
+// Where the stream cannot tell how much it holds, a stored count is never
+// trusted for an allocation: the rows' bytes are read as they arrive. A
+// header that promises 16383 rows of 16383 items (1 GiB) with no data after
+// it fails as the short read it is, before any row is allocated (every
+// allocation made to fail would show as kNoMemory); a whole matrix loads as
+// from any stream.
+TEST_F(Persistence, AStreamOfUnknownSizeAllocatesOnlyForTheBytesThatCame) {
+  const Bytes huge = {0xFF, 0x3F, 0xFF, 0x3F, 4, 2, 0, 2, 0, 0xFF, 0x3F, 0xFF, 0x3F};  // N, M, ItemSize, ..., NLimit
+  {
+    TUnsizedStream s(huge);
+    FailAllocFrom(1);
+    TLongMatrix m(s);
+    FailAllocAt(0);
+    EXPECT_EQ(s.Status(), st::kReadError);
+  }
+  TUnsizedStream whole(kMatrix);
+  TLongMatrix m(whole);
+  EXPECT_EQ(whole.Status(), st::kOk);
+  EXPECT_EQ(Stored(m), kMatrix);
+}
+
 // A nil row has no items to store: storing it stops like any item access to it.
 TEST(PersistenceDeathTest, StoringANilRowStops) {
   EXPECT_EXIT(

@@ -45,9 +45,7 @@ std::string ReadAll(const std::string& path) {
 }
 
 std::string TempPath(const std::string& name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/wide_test_" + std::to_string(::getpid()) +
-         "_" + name;
+  return testing::TempDir() + "wide_test_" + name;
 }
 
 // Every function of every grid with K1 = the parameter and K2 up to kMaxSide:

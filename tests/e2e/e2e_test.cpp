@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@ const std::string kBatch = PROBEBATCH_PATH;
 const std::string kView = PROBEVIEW_PATH;
 const std::string kGame = PROBEGAME_PATH;
 const std::string kShowreport = SHOWREPORT_PATH;
+const std::string kSh = "/bin/sh";
 const std::string kFixtures = E2E_FIXTURES_DIR;
 const std::string kExample = EXAMPLE_B2D_PATH;
 const std::string kPrompt = "K1, K2 = ?  (0, 0 for exit)\r\n";
@@ -290,6 +293,53 @@ TEST(Probebatch, BadInputGivesItsStatusAndKeepsCompletedReports) {
   }
 }
 
+// A failure of the system is named with its reason and the status that says
+// what happened; a read that fails before the first byte of b2d.dat arrived
+// leaves the old b2d_out.dat as it was.
+TEST(Probebatch, SystemFailuresGiveTheirReasonAndTheOldOutputStays) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& dir)> setup;
+    long long openFiles;  // RLIMIT_NOFILE, -1 for none
+    int status;
+    const char* message;  // regular expression for the whole of standard error
+  } cases[] = {
+      {"a read error at the first read",  // reading /proc/self/mem at 0 fails with EIO
+       [](const std::string& d) { fs::create_symlink("/proc/self/mem", d + "/b2d.dat"); }, -1, 100,
+       "^Runtime error 100: disk read error: b2d\\.dat: read error: Input/output error; nothing was changed\n$"},
+      {"b2d_out.dat a socket",
+       [](const std::string& d) {
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         const std::string path = d + "/b2d_out.dat";
+         std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+         ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0) << path;
+         ::close(s);
+       },
+       -1, 2, "^Runtime error 2: file not found: cannot create b2d_out\\.dat: No such device or address\n$"},
+      {"no descriptor left", [](const std::string&) {}, 4, 4,
+       "^Runtime error 4: too many open files: [^\n]*Too many open files\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("system-failure");
+    c.setup(dir);
+    if (!fs::exists(dir + "/b2d.dat")) WriteFileBytes(dir + "/b2d.dat", kGood);
+    const bool oldOutput = !fs::exists(dir + "/b2d_out.dat");
+    if (oldOutput) WriteFileBytes(dir + "/b2d_out.dat", "the old reports");
+    TRunOptions o = Headless(dir, Keys(1));
+    o.OpenFileLimit = c.openFiles;
+    const TRunResult r = RunProgram(kBatch, o);
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, c.status) << r.Err;
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex(c.message))) << r.Err;
+    if (oldOutput) {
+      EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), "the old reports");
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // probebatch never destroys a file: a second run in a folder where one is
 // running, and a b2d_out.dat that is b2d.dat under another name, are refused
@@ -313,31 +363,54 @@ std::uintmax_t SizeOf(const std::string& path) {
   return ec ? static_cast<std::uintmax_t>(-1) : size;
 }
 
+// The lock belongs to the folder: a b2d_out.dat renamed or removed during the
+// run lets no second run in either (the first goes on writing to its file
+// under whatever name it now has).
 TEST(Probebatch, ASecondRunInTheFolderIsRefusedAndTheFirstGoesOn) {
-  const std::string dir = MakeTempDir("second-run");
-  WriteFileBytes(dir + "/b2d.dat", kGood + kGood);
   const std::string report = Fixture("batch/example10/expected_b2d_out.dat");
-  TPtyProgram first(kBatch, dir, {"SDL_VIDEODRIVER=dummy"}, {"DISPLAY", "WAYLAND_DISPLAY"});
-  ASSERT_TRUE(first.Started());
-  ASSERT_TRUE(first.WaitForKeyMode());
-  first.Type("qq");
-  // The first report is complete; the second record is at work or waits.
-  ASSERT_TRUE(WaitUntil([&] { return SizeOf(dir + "/b2d_out.dat") == report.size(); }));
+  struct Case {
+    const char* name;
+    const char* moveTo;  // where b2d_out.dat goes after the first report; "" removes it, nullptr leaves it
+  } cases[] = {{"b2d_out.dat as it is", nullptr}, {"b2d_out.dat renamed", "renamed.dat"}, {"b2d_out.dat removed", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("second-run");
+    WriteFileBytes(dir + "/b2d.dat", kGood + kGood);
+    TPtyProgram first(kBatch, dir, {"SDL_VIDEODRIVER=dummy"}, {"DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(first.WaitForKeyMode());
+    first.Type("qq");
+    // The first report is complete; the second record is at work or waits.
+    ASSERT_TRUE(WaitUntil([&] { return SizeOf(dir + "/b2d_out.dat") == report.size(); }));
+    std::string written = dir + "/b2d_out.dat";
+    if (c.moveTo != nullptr && *c.moveTo != '\0') {
+      written = dir + "/" + c.moveTo;
+      fs::rename(dir + "/b2d_out.dat", written);
+    } else if (c.moveTo != nullptr) {
+      written.clear();
+      fs::remove(dir + "/b2d_out.dat");
+    }
 
-  TRunResult second = RunProgram(kBatch, Headless(dir, Keys(2)));
-  ASSERT_FALSE(second.TimedOut);
-  EXPECT_EQ(second.Status, 32) << second.Err;
-  EXPECT_TRUE(std::regex_search(
-      second.Err, std::regex("^Runtime error 32: file in use: b2d_out\\.dat is being written by another run "
-                             "in this folder \\(process " + std::to_string(first.Pid()) + "\\); [^\n]*\n$")))
-      << second.Err;
-  EXPECT_EQ(second.Out, "");
-  EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), report) << "the refused run changed the file";
+    TRunResult second = RunProgram(kBatch, Headless(dir, Keys(2)));
+    ASSERT_FALSE(second.TimedOut);
+    EXPECT_EQ(second.Status, 32) << second.Err;
+    EXPECT_TRUE(std::regex_search(
+        second.Err, std::regex("^Runtime error 32: file in use: b2d_out\\.dat is being written by another run "
+                               "in this folder \\(process " + std::to_string(first.Pid()) + "\\); [^\n]*\n$")))
+        << second.Err;
+    EXPECT_EQ(second.Out, "");
+    EXPECT_EQ(fs::exists(dir + "/b2d_out.dat"), c.moveTo == nullptr) << "the refused run made a file";
+    if (!written.empty()) {
+      EXPECT_EQ(ReadFileBytes(written), report) << "the refused run changed the file";
+    }
 
-  first.Type("qq");
-  EXPECT_EQ(first.Wait(), 0) << first.Output();
-  EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), report + report);
-  EXPECT_EQ(ReadFileBytes(dir + "/b2d.dat"), kGood + kGood);
+    first.Type("qq");
+    EXPECT_EQ(first.Wait(), 0) << first.Output();
+    if (!written.empty()) {
+      EXPECT_EQ(ReadFileBytes(written), report + report);
+    }
+    EXPECT_EQ(ReadFileBytes(dir + "/b2d.dat"), kGood + kGood);
+  }
 }
 
 TEST(Probebatch, AnOutputThatIsTheInputIsRefused) {
@@ -366,6 +439,82 @@ TEST(Probebatch, AnOutputThatIsTheInputIsRefused) {
         << r.Err;
     EXPECT_EQ(ReadFileBytes(dir + "/b2d.dat"), kGood);
   }
+}
+
+// b2d_out.dat is never reached through a link someone else planted. In a
+// folder everyone may write to, with the sticky bit (as /tmp), another user
+// may leave a link b2d_out.dat -> some file of the victim's: the link is
+// refused (5) unless the running user or the folder's owner owns it, and a
+// link to a missing file never creates one. The system's own protection
+// (fs.protected_symlinks) is not counted on: the program does the check.
+// Links anywhere else, and the user's own links, are followed as always.
+TEST(Probebatch, ALinkPlantedByAnotherUserIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to own files as other users";
+  constexpr uid_t kUser = 40001, kOther = 40002;  // no account needed: only numbers
+  // Folders the other user can reach: a fresh unpredictable one in the
+  // system's temporary folder, traversable but not listable.
+  std::string base = (fs::temp_directory_path() / "probe-links-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  ASSERT_EQ(::chmod(base.c_str(), 0711), 0);
+  const std::string report = Fixture("batch/example10/expected_b2d_out.dat");
+  struct Case {
+    const char* name;
+    uid_t runAs;      // 0: root
+    bool shared;      // the folder is world-writable and sticky (owned by root); else owned by runAs
+    uid_t linkOwner;  // of b2d_out.dat
+    bool targetExists;
+    int status;
+  } cases[] = {
+      {"another user's link in a shared folder, run by root", 0, true, kOther, true, 5},
+      {"another user's dangling link in a shared folder, run by root", 0, true, kOther, false, 5},
+      {"another user's link in a shared folder, run by a user", kUser, true, kOther, true, 5},
+      {"the user's own link in a shared folder", kUser, true, kUser, true, 0},
+      {"a link of the shared folder's owner", kUser, true, 0, true, 0},
+      {"root's own link in a shared folder", 0, true, 0, true, 0},
+      {"a link in the user's own folder", kUser, false, kOther, true, 0},
+      {"the user's own dangling link in their own folder", kUser, false, kUser, false, 2},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = base + "/case" + std::to_string(++n), target = dir + "-target";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    if (c.shared) ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    else ASSERT_EQ(::chown(dir.c_str(), c.runAs, c.runAs), 0);
+    WriteFileBytes(dir + "/b2d.dat", kGood);
+    if (c.targetExists) {
+      WriteFileBytes(target, "precious");
+      ASSERT_EQ(::chown(target.c_str(), c.runAs, c.runAs), 0);
+    }
+    fs::create_symlink(target, dir + "/b2d_out.dat");
+    ASSERT_EQ(::lchown((dir + "/b2d_out.dat").c_str(), c.linkOwner, c.linkOwner), 0);
+    TRunOptions o = Headless(dir, Keys(1));
+    std::string exe = kBatch;
+    if (c.runAs != 0) {
+      exe = "/usr/bin/setpriv";
+      const std::string id = std::to_string(c.runAs);
+      o.Args = {"--reuid=" + id, "--regid=" + id, "--clear-groups", kBatch};
+    }
+    const TRunResult r = RunProgram(exe, o);
+    ASSERT_FALSE(r.TimedOut);
+    EXPECT_EQ(r.Status, c.status) << r.Err;
+    EXPECT_TRUE(fs::is_symlink(dir + "/b2d_out.dat"));
+    if (c.status == 0) {
+      EXPECT_EQ(r.Err, "");
+      EXPECT_EQ(ReadFileBytes(target), report);
+      continue;
+    }
+    EXPECT_EQ(fs::exists(target), c.targetExists) << "a file was made through the link";
+    if (c.targetExists) {
+      EXPECT_EQ(ReadFileBytes(target), "precious");
+    }
+    const std::string reason = c.status == 5 ? "it is a symbolic link of another user \\(uid " + std::to_string(kOther) + "\\)"
+                                             : "it is a symbolic link to a missing file";
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex("^Runtime error " + std::to_string(c.status) +
+                                                    ": [a-z ]+: cannot create b2d_out\\.dat: " + reason + "[^\n]*\n$")))
+        << r.Err;
+  }
+  fs::remove_all(base);
 }
 
 // One SIGTERM while b2d.dat is read ends the run with 255 and its message,
@@ -632,6 +781,65 @@ TEST(ProbebatchMemory, ExhaustedMemoryStopsWith203AtEveryLimit) {
   EXPECT_GE(succeeded, 8);
 }
 #endif
+
+// Memory that runs out at any one allocation, wherever it falls (in the
+// middle of writing a report too), stops the run with 203 and leaves
+// b2d_out.dat ending on a whole report: the reports before the stop, byte for
+// byte, and nothing of the one at work. The allocations of a whole run are
+// counted first; then runs fail at calls spread over all of them.
+const std::string kReportStart = "\x94\xe3\xad\xaa\xe6\xa8\xef: ";  // "Функция: " in code page 866
+
+TEST(ProbebatchMemory, AFailedAllocationAnywhereLeavesWholeReports) {
+  const std::string kHelper = ALLOC_FAIL_BATCH_PATH;
+  struct Case {
+    const char* name;
+    std::string records;
+    bool wide;
+  } cases[] = {
+      {"32-bit", "10 10 2 3 12\n30 20 2 -3 15\n12 8 0 1 4\n8 8 0 0 5\n40 40 -7 5 33\n", false},
+      {"--wide, a record redone in 128 bits", "10 10 2 3 12\n300 300 153 -127 -399\n12 8 0 1 4\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("alloc-fail");
+    WriteFileBytes(dir + "/b2d.dat", c.records);
+    const int records = static_cast<int>(Records(c.records).size());
+    TRunOptions o = Headless(dir, Keys(records));
+    if (c.wide) o.Args = {"--wide"};
+    const TRunResult whole = RunProgram(kHelper, o);
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(whole.Err, m, std::regex("allocations: ([0-9]+)"))) << whole.Err;
+    const long calls = std::stol(m[1]);
+    const std::string full = ReadFileBytes(dir + "/b2d_out.dat");
+    // Where each report ends.
+    std::vector<std::size_t> ends;
+    for (std::size_t at = full.find(kReportStart, 1); at != std::string::npos; at = full.find(kReportStart, at + 1))
+      ends.push_back(at);
+    ends.push_back(full.size());
+    ASSERT_EQ(ends.size(), static_cast<std::size_t>(records));
+    int stopped = 0, partial = 0;
+    const long step = std::max(1L, calls / 70);
+    for (long at = 1; at <= calls; at += step) {
+      SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(calls));
+      fs::remove(dir + "/b2d_out.dat");
+      TRunOptions f = o;
+      f.SetEnv.push_back("PROBE_FAIL_NEW_AT=" + std::to_string(at));
+      const TRunResult r = RunProgram(kHelper, f);
+      ASSERT_FALSE(r.TimedOut);
+      ASSERT_EQ(r.Status, 203) << r.Err;
+      ++stopped;
+      EXPECT_EQ(r.Err, "Runtime error 203: heap overflow error\n");
+      const std::string out = fs::exists(dir + "/b2d_out.dat") ? ReadFileBytes(dir + "/b2d_out.dat") : "";
+      const bool whole_reports = out.empty() || std::find(ends.begin(), ends.end(), out.size()) != ends.end();
+      if (!whole_reports) ++partial;
+      EXPECT_TRUE(whole_reports) << out.size() << " bytes:\n" << out.substr(out.rfind(kReportStart) == std::string::npos ? 0 : out.rfind(kReportStart));
+      EXPECT_EQ(out, full.substr(0, out.size()));
+    }
+    EXPECT_GE(stopped, 70);
+    EXPECT_EQ(partial, 0);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // probeview: the dialogue and the answers on standard input, the reports on
@@ -1018,7 +1226,11 @@ TEST(AllPrograms, OperandsAreShowreportsFilesAndNobodyElses) {
       {"showreport, two files", &kShowreport, {"a.dat", "a.dat"}, 0, 2, "^$"},
       {"showreport, a file named like an option after --", &kShowreport, {"--", "--help"}, 0, 1, "^$"},
       {"showreport, a missing file among good ones", &kShowreport, {"a.dat", "none.dat", "a.dat"}, 2, 2,
-       "^showreport: cannot read none.dat\n$"},
+       "^showreport: cannot read none.dat: No such file or directory\n$"},
+      {"showreport, a folder among good ones", &kShowreport, {"a.dat", ".", "a.dat"}, 2, 2,
+       "^showreport: cannot read \\.: Is a directory\n$"},
+      {"showreport, output to a full device", &kSh, {"-c", kShowreport + " a.dat >/dev/full"}, 1, 0,
+       "^showreport: cannot write the output: No space left on device\n$"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1167,6 +1379,22 @@ TEST(BatchWide, AKeyGivenBeforeTheOverflowIsNotAskedForAgain) {
   CheckReport(Records(records)[0], reports[0]);
   CheckReport(Records(records)[1], reports[1]);
 }
+
+// showreport reads piece by piece: an input without end (here 200 MB of it
+// taken from /dev/zero) goes through in memory that stays small (a limit of
+// 64 MiB on its address space). Not under AddressSanitizer, whose shadow
+// memory needs the whole address space.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(Showreport, AnEndlessInputGoesThroughInSmallMemory) {
+  TRunOptions o = Headless(MakeTempDir("showreport-endless"), "");
+  o.Args = {"-c", "ulimit -v 65536 && { " + kShowreport + " /dev/zero; echo \"status $?\" >&2; } | head -c 200000000 | wc -c"};
+  const TRunResult r = RunProgram(kSh, o);
+  ASSERT_FALSE(r.TimedOut);
+  EXPECT_EQ(r.Out, "200000000\n");
+  // The reader went away: SIGPIPE ends it (141), never an abort for memory.
+  EXPECT_EQ(r.Err, "status 141\n");
+}
+#endif
 
 // showreport shows a report of --wide readably, its long numbers in full.
 TEST(BatchWide, ShowreportShowsAWideReport) {

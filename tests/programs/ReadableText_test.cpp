@@ -32,4 +32,21 @@ TEST(ReportToUtf8, ShowsTheReportLinesReadably) {
   }
 }
 
+// Piece by piece, cut anywhere (a CR LF too), the text is the one of the whole.
+TEST(TReadableReport, PiecesGiveTheTextOfTheWhole) {
+  const std::string bytes = "\x94\xe3\xad\xaa\xe6\xa8\xef: 2x +-1y \xf3 5\r\n\r\na\rb\r\r\n\r";
+  const std::string whole = ReportToUtf8(bytes);
+  EXPECT_EQ(whole, "Функция: 2x +-1y ≤ 5\n\na\rb\r\n\r");
+  for (std::size_t cut1 = 0; cut1 <= bytes.size(); ++cut1)
+    for (std::size_t cut2 = cut1; cut2 <= bytes.size(); ++cut2) {
+      SCOPED_TRACE(std::to_string(cut1) + ", " + std::to_string(cut2));
+      TReadableReport r;
+      std::string text = r.Feed(bytes.substr(0, cut1));
+      text += r.Feed(bytes.substr(cut1, cut2 - cut1));
+      text += r.Feed(bytes.substr(cut2));
+      text += r.Finish();
+      ASSERT_EQ(text, whole);
+    }
+}
+
 }  // namespace

@@ -70,6 +70,12 @@ TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options) {
       const rlimit lim{static_cast<rlim_t>(Options.AddressSpaceLimit), static_cast<rlim_t>(Options.AddressSpaceLimit)};
       if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(126);
     }
+    if (Options.OpenFileLimit >= 0) {
+      // The limit counts from descriptor 3 up: none inherited (from ctest) takes a place.
+      ::close_range(3, ~0U, 0);
+      const rlimit lim{static_cast<rlim_t>(Options.OpenFileLimit), static_cast<rlim_t>(Options.OpenFileLimit)};
+      if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(126);
+    }
     std::vector<char*> argv = {const_cast<char*>(Exe.c_str())};
     for (const auto& arg : Options.Args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -158,11 +164,38 @@ void WriteFileBytes(const std::string& Path, const std::string& Bytes) {
   if (!out) throw std::runtime_error("cannot write " + Path);
 }
 
+namespace {
+// The process's own folder for its temporary files: made by mkdtemp (a fresh
+// unpredictable name, mode 0700), so no other user can see into it or plant
+// anything there, and removed with everything in it when the process that
+// made it ends (a forked child that exits leaves it alone).
+std::string g_tempRoot;
+pid_t g_tempRootOwner = 0;
+
+void RemoveTempRoot() {
+  if (g_tempRoot.empty() || ::getpid() != g_tempRootOwner) return;
+  std::error_code ec;
+  std::filesystem::remove_all(g_tempRoot, ec);
+}
+}  // namespace
+
+std::string PrivateTempRoot() {
+  if (g_tempRoot.empty() || g_tempRootOwner != ::getpid()) {
+    namespace fs = std::filesystem;
+    const char* base = std::getenv("TEST_TMPDIR");  // a test program's own folder (PrivateTmp.cpp)
+    std::string pattern = (fs::path(base ? base : fs::temp_directory_path().string()) / "probe-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
+    const bool first = g_tempRoot.empty();
+    g_tempRoot = pattern;
+    g_tempRootOwner = ::getpid();
+    if (first) std::atexit(RemoveTempRoot);
+  }
+  return g_tempRoot;
+}
+
 std::string MakeTempDir(const std::string& Name) {
   namespace fs = std::filesystem;
-  const char* base = std::getenv("TEST_TMPDIR");
-  fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) /
-                 ("probe-e2e-" + std::to_string(::getpid()) + "-" + Name);
+  const fs::path dir = fs::path(PrivateTempRoot()) / Name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string();

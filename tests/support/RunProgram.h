@@ -29,6 +29,7 @@ struct TRunOptions {
                                           // off, so Out holds the bytes exactly as written)
   long long FileSizeLimit = -1;           // RLIMIT_FSIZE of the program in bytes (ulimit -f); -1 none
   long long AddressSpaceLimit = -1;       // RLIMIT_AS of the program in bytes (ulimit -v); -1 none
+  long long OpenFileLimit = -1;           // RLIMIT_NOFILE of the program (ulimit -n); -1 none
 };
 
 TRunResult RunProgram(const std::string& Exe, const TRunOptions& Options);
@@ -39,5 +40,10 @@ double ChildCpuSeconds();
 // Small file helpers for the tests.
 std::string ReadFileBytes(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
-// A fresh empty directory under the test's temporary directory.
+// A fresh empty directory <Name> (emptied when it exists) inside the
+// process's private temporary folder (PrivateTempRoot).
 std::string MakeTempDir(const std::string& Name);
+// The process's private temporary folder: made with a unique name and mode
+// 0700 under TEST_TMPDIR or the system's temporary folder on the first call,
+// and removed with its contents when the process ends.
+std::string PrivateTempRoot();
