@@ -1,0 +1,88 @@
+// The halving strategy: each question is the grid point that splits the
+// weight of the functions still possible most evenly (active learning by
+// halving the version space: Dasgupta 2004; Gonen, Sabato and
+// Shalev-Shwartz 2013 for half-planes), so that every answer takes about half
+// of what is left, and no question is one the cone already answers.
+//
+// The weight: a quarter on the functions with |A|, |B| <= 3 (those a person
+// thinks of, core/SimpleFunctions.h), spread evenly over those left, three
+// quarters spread evenly over every function left. Measured by
+// bench/halving_bench (share 0, 1/8, 1/4, 1/2; see the README): with no share
+// the simple functions need more questions than the classic strategy
+// (32 x 32: 19.66 against 16.08 on average); a quarter brings them below it
+// and keeps every grid within one question of the least possible.
+//
+// The functions left are counted exactly (core/VersionSpace.h). While more
+// than kExactLimit are left the split is measured on kSamples of them drawn
+// uniformly, with a generator seeded by the grid and the answers so far: the
+// same answers always bring the same question (a task run again after an
+// answer is taken back asks the same points).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/DecipheringAlg.h"
+#include "core/SimpleFunctions.h"
+#include "core/VersionSpace.h"
+
+// The grids whose questions stay within the time and memory of a question
+// (2 ms on average, 16 MB): both sides 1 ... 100.
+inline constexpr std::int32_t kHalvingMaxSide = 100;
+inline bool HalvingFits(std::int32_t K1, std::int32_t K2) {
+  return K1 >= 1 && K2 >= 1 && K1 <= kHalvingMaxSide && K2 <= kHalvingMaxSide;
+}
+
+// The choice of the next question from the answers, with no cone: copyable,
+// so that a benchmark can walk the strategy's whole tree of answers.
+class THalvingChooser {
+ public:
+  static constexpr std::int64_t kExactLimit = 4096;
+  static constexpr std::int32_t kSamples = 4096;
+  // The share of the weight on the simple functions: kShareNum / kShareDen.
+  static constexpr std::int64_t kShareNum = 1;
+  static constexpr std::int64_t kShareDen = 4;
+
+  THalvingChooser(std::int32_t K1, std::int32_t K2);
+  void Answer(std::int32_t X, std::int32_t Y, bool Value);
+  // The functions left (exact).
+  std::int64_t Count() const { return space_.Count(); }
+  // The next question; false when one function is left (or none: answers
+  // that contradict each other).
+  bool Next(std::int32_t& X, std::int32_t& Y) const;
+  // Changes the share of the weight of the simple functions (the benchmark
+  // that chose it); Den > 0, 0 <= Num <= Den.
+  void SetShare(std::int64_t Num, std::int64_t Den) {
+    shareNum_ = Num;
+    shareDen_ = Den;
+  }
+
+ private:
+  TVersionSpace space_;
+  TSimpleFunctions simple_;
+  std::uint64_t seed_;
+  std::int64_t shareNum_ = kShareNum, shareDen_ = kShareDen;
+};
+
+PROBE_NUM_BEGIN
+
+class THalving : public TDecipheringAlg {
+ public:
+  using TDecipheringAlg::TDecipheringAlg;
+  // Init of the framework and a fresh chooser for the grid.
+  void Init(std::int32_t X, std::int32_t Y, POracle AnOracle, PThresholdFunction AF, PText F);
+
+  // Asks the chooser's questions until one function is left, then OnEnd;
+  // returns !AlgTerminated.
+  bool Run() override;
+  // Tells the chooser every answer of the oracle; a view calls it from its own.
+  void OnAppeal(TPoint Point, bool TargetAppeal, bool Value) override;
+
+  // The functions still possible.
+  std::int64_t FunctionsLeft() const { return chooser_.empty() ? 0 : chooser_.front().Count(); }
+
+ protected:
+  std::vector<THalvingChooser> chooser_;  // one after Init (the type has no empty state)
+};
+
+PROBE_NUM_END
