@@ -51,17 +51,20 @@ TGridDirections::TGridDirections(std::int32_t K1, std::int32_t K2) : k1_(K1), k2
     const std::int32_t nq = start_[q + 1] - start_[q];
     gx_[q].assign(static_cast<std::size_t>(nq + 1) * static_cast<std::size_t>(K1), 0);
     gy_[q].assign(static_cast<std::size_t>(nq + 1) * static_cast<std::size_t>(K2), 0);
+    // Stored by bound, then by index: a search along the indexes for one bound
+    // reads neighbouring items.
+    const auto stride = static_cast<std::size_t>(nq + 1);
     for (std::int32_t k = 0; k < nq; ++k) {
       const TDir d = dirs_[static_cast<std::size_t>(start_[q] + k)];
       const std::int32_t ax = std::abs(std::int32_t{d.X});
       const std::int32_t ay = std::abs(std::int32_t{d.Y});
       for (std::int32_t a = 0; a < K1; ++a) {
-        const auto at = static_cast<std::size_t>(k) * static_cast<std::size_t>(K1) + static_cast<std::size_t>(a);
-        gx_[q][at + static_cast<std::size_t>(K1)] = static_cast<std::uint16_t>(gx_[q][at] + (ax <= a ? 1 : 0));
+        const std::size_t at = static_cast<std::size_t>(a) * stride + static_cast<std::size_t>(k);
+        gx_[q][at + 1] = static_cast<std::uint16_t>(gx_[q][at] + (ax <= a ? 1 : 0));
       }
       for (std::int32_t b = 0; b < K2; ++b) {
-        const auto at = static_cast<std::size_t>(k) * static_cast<std::size_t>(K2) + static_cast<std::size_t>(b);
-        gy_[q][at + static_cast<std::size_t>(K2)] = static_cast<std::uint16_t>(gy_[q][at] + (ay <= b ? 1 : 0));
+        const std::size_t at = static_cast<std::size_t>(b) * stride + static_cast<std::size_t>(k);
+        gy_[q][at + 1] = static_cast<std::uint16_t>(gy_[q][at] + (ay <= b ? 1 : 0));
       }
     }
   }
@@ -116,8 +119,8 @@ std::int32_t TGridDirections::Corner(std::int32_t Q, std::int32_t A, std::int32_
 
 std::int32_t TGridDirections::Prefix(std::int32_t Q, bool Y, std::int32_t K, std::int32_t A) const {
   const std::vector<std::uint16_t>& g = Y ? gy_[Q] : gx_[Q];
-  const std::int32_t w = Y ? k2_ : k1_;
-  return g[static_cast<std::size_t>(K) * static_cast<std::size_t>(w) + static_cast<std::size_t>(A)];
+  const auto stride = static_cast<std::size_t>(start_[Q + 1] - start_[Q] + 1);
+  return g[static_cast<std::size_t>(A) * stride + static_cast<std::size_t>(K)];
 }
 
 std::int32_t TGridDirections::CountPiece(const TPiece& P, std::int32_t A, std::int32_t B) const {

@@ -76,6 +76,6 @@ class TGridDirections {
   std::vector<TDir> dirs_;
   std::vector<std::int32_t> index_;     // (2 K1 - 1) x (2 K2 - 1): the direction of each vector
   std::int32_t start_[5] = {};          // first index of each quadrant; start_[4] = Size
-  std::vector<std::uint16_t> gx_[4];    // (n_q + 1) x K1
-  std::vector<std::uint16_t> gy_[4];    // (n_q + 1) x K2
+  std::vector<std::uint16_t> gx_[4];    // K1 x (n_q + 1): GX[k][a] at a (n_q + 1) + k
+  std::vector<std::uint16_t> gy_[4];    // K2 x (n_q + 1)
 };

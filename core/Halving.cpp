@@ -1,5 +1,6 @@
 #include "core/Halving.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/RunError.h"
@@ -11,54 +12,6 @@ std::uint64_t Mix(std::uint64_t H, std::uint64_t V) {
   return m.Next();
 }
 
-// Adds W over the points with the value 0 of F in every row: the row's
-// interval goes into a difference array Diff (K1 + 1 per row). The boundary
-// of row y is floor((C - B y) / |A|) (x <= it for A > 0, -x <= it for A < 0);
-// it moves by a fixed quotient and remainder from row to row.
-void AddRows(const TLine& F, std::int64_t W, std::int32_t K1, std::int32_t K2, std::vector<std::int64_t>& Diff) {
-  const auto w1 = static_cast<std::size_t>(K1) + 1;
-  if (F.A == 0) {
-    for (std::int32_t y = 0; y < K2; ++y) {
-      if (F.B * y <= F.C) {
-        Diff[static_cast<std::size_t>(y) * w1] += W;
-        Diff[static_cast<std::size_t>(y) * w1 + static_cast<std::size_t>(K1)] -= W;
-      }
-    }
-    return;
-  }
-  const std::int64_t a = std::llabs(F.A);
-  auto floorDiv = [](std::int64_t n, std::int64_t d) {
-    std::int64_t q = n / d;
-    if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
-    return q;
-  };
-  std::int64_t q = floorDiv(F.C, a);
-  std::int64_t r = F.C - q * a;
-  const std::int64_t qs = floorDiv(-F.B, a);
-  const std::int64_t rs = -F.B - qs * a;
-  for (std::int32_t y = 0; y < K2; ++y) {
-    std::int64_t lo = 0, hi = 0;
-    if (F.A > 0) {
-      lo = 0;
-      hi = q;  // x <= q
-    } else {
-      lo = -q;  // x >= -q
-      hi = K1 - 1;
-    }
-    lo = std::max<std::int64_t>(lo, 0);
-    hi = std::min<std::int64_t>(hi, K1 - 1);
-    if (lo <= hi) {
-      Diff[static_cast<std::size_t>(y) * w1 + static_cast<std::size_t>(lo)] += W;
-      Diff[static_cast<std::size_t>(y) * w1 + static_cast<std::size_t>(hi) + 1] -= W;
-    }
-    q += qs;
-    r += rs;
-    if (r >= a) {
-      r -= a;
-      ++q;
-    }
-  }
-}
 }  // namespace
 
 THalvingChooser::THalvingChooser(std::int32_t K1, std::int32_t K2)
@@ -92,15 +45,15 @@ bool THalvingChooser::Next(std::int32_t& X, std::int32_t& Y) const {
   const std::int64_t total = wu * nu + ws * ns;
   const auto cells = static_cast<std::size_t>(k1) * static_cast<std::size_t>(k2);
   std::vector<std::int64_t> diff(static_cast<std::size_t>(k1 + 1) * static_cast<std::size_t>(k2), 0);
-  for (const TLine& f : funcs) AddRows(f, wu, k1, k2, diff);
+  for (const TLine& f : funcs) AddValueZeroRows(f, wu, k1, k2, diff);
   std::vector<std::int64_t> zeros(cells, 0);
-  if (ws > 0) simple_.AddValueZeroCounts(zeros);
+  if (ws > 0) simple_.AddValueZeroCounts(ws, diff, zeros);
   std::int64_t best = -1;
   for (std::int32_t y = 0; y < k2; ++y) {
     std::int64_t run = 0;
     for (std::int32_t x = 0; x < k1; ++x) {
       run += diff[static_cast<std::size_t>(y) * static_cast<std::size_t>(k1 + 1) + static_cast<std::size_t>(x)];
-      const std::int64_t w = run + ws * zeros[static_cast<std::size_t>(y) * static_cast<std::size_t>(k1) + static_cast<std::size_t>(x)];
+      const std::int64_t w = run + zeros[static_cast<std::size_t>(y) * static_cast<std::size_t>(k1) + static_cast<std::size_t>(x)];
       if (w <= 0 || w >= total) continue;  // decided: every function left agrees there
       const std::int64_t gap = std::llabs(2 * w - total);
       if (best < 0 || gap < best) {
@@ -125,6 +78,51 @@ void THalving::OnAppeal(TPoint Point, bool TargetAppeal, bool Value) {
   if (TargetAppeal && !chooser_.empty()) {
     chooser_.front().Answer(static_cast<std::int32_t>(Point.X), static_cast<std::int32_t>(Point.Y), Value);
   }
+}
+
+void THalving::OnEnd() {
+  if (!CurZeros) RunError(rt::kNullObject);
+  const std::int16_t m = CurZeros->GetM();
+  struct TP {
+    std::int64_t x, y;
+    std::int16_t row;
+  };
+  std::vector<char> extreme;  // by row: a vertex of the hull
+  std::vector<TP> pts;
+  for (std::int16_t i = 1; i <= m; ++i) pts.push_back({static_cast<std::int64_t>(CurZeros->Get(i, 1)), static_cast<std::int64_t>(CurZeros->Get(i, 2)), i});
+  if (pts.size() >= 3) {
+    // Andrew's monotone chain, strict vertices only.
+    std::vector<TP> s = pts;
+    std::sort(s.begin(), s.end(), [](const TP& a, const TP& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    auto cross = [](const TP& o, const TP& a, const TP& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<TP> hull(2 * s.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      while (k >= 2 && cross(hull[k - 2], hull[k - 1], s[i]) <= 0) --k;
+      hull[k++] = s[i];
+    }
+    for (std::size_t i = s.size() - 1, t = k + 1; i > 0; --i) {
+      while (k >= t && cross(hull[k - 2], hull[k - 1], s[i - 1]) <= 0) --k;
+      hull[k++] = s[i - 1];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    std::vector<char> keep(static_cast<std::size_t>(m) + 1, 0);
+    for (const TP& p : hull) keep[static_cast<std::size_t>(p.row)] = 1;
+    extreme = std::move(keep);
+  } else {
+    extreme.assign(static_cast<std::size_t>(m) + 1, 1);
+  }
+  UMatrix hull = NewLongMatrix(3);
+  for (std::int16_t i = 1; i <= m; ++i) {
+    if (!extreme[static_cast<std::size_t>(i)]) continue;
+    TVector4 row;
+    VectorAssign(row, CurZeros->Get(i, 1), CurZeros->Get(i, 2), 1, 0);
+    if (hull->AppendTheRow(row.data()) != 1) RunError(rt::kHeapExhausted);
+  }
+  // The framework reduces no true points (none given); the hull takes their place.
+  if (CurZeros->Resize(0, 3) != 1) RunError(rt::kHeapExhausted);
+  TDecipheringAlg::OnEnd();
+  Func->ExtremeZeros = std::move(hull);
 }
 
 bool THalving::Run() {

@@ -77,6 +77,13 @@ class THalving : public TDecipheringAlg {
   bool Run() override;
   // Tells the chooser every answer of the oracle; a view calls it from its own.
   void OnAppeal(TPoint Point, bool TargetAppeal, bool Value) override;
+  // The framework's OnEnd with the true points reduced to the vertices of
+  // their convex hull here, exactly (64-bit, Andrew's monotone chain), in the
+  // order answered, as homogeneous rows (x, y, 1) of the function's
+  // ExtremeZeros. The function's own reduction, a 32-bit double description
+  // of the points, overflows (215) on the many scattered true points that
+  // halving asks on large grids (100 x 100), even on the hull's vertices alone.
+  void OnEnd() override;
 
   // The functions still possible.
   std::int64_t FunctionsLeft() const { return chooser_.empty() ? 0 : chooser_.front().Count(); }

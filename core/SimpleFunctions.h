@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TSimpleFunctions {
@@ -21,15 +22,18 @@ class TSimpleFunctions {
   void Answer(std::int32_t X, std::int32_t Y, bool Value);
   // The functions left.
   std::int64_t Count() const { return count_; }
-  // Adds to Zeros[x + K1 y] the number of the functions left with the value 0
-  // at (x, y), for every grid point.
-  void AddValueZeroCounts(std::vector<std::int64_t>& Zeros) const;
+  // Adds W times the number of the functions left with the value 0 at each
+  // grid point (x, y): a pair with few thresholds left adds its functions'
+  // rows to the difference array Diff (K1 + 1 per row, AddValueZeroRows of
+  // core/VersionSpace.h), one with many adds its counts to Zeros[x + K1 y].
+  void AddValueZeroCounts(std::int64_t W, std::vector<std::int64_t>& Diff, std::vector<std::int64_t>& Zeros) const;
 
  private:
   struct TPair {
     std::int32_t A, B;
     std::int32_t Min;               // the smallest value of A x + B y on the grid
-    std::vector<std::int32_t> Below;  // Below[v - Min]: thresholds C < v (C a value, not the largest)
+    // Below[v - Min]: thresholds C < v (C a value, not the largest); shared by the copies
+    std::shared_ptr<const std::vector<std::int32_t>> Below;
     std::int32_t Lo, Hi;            // thresholds left: Lo <= C < Hi (values)
   };
   std::int32_t Thresholds(const TPair& P, std::int32_t Lo, std::int32_t Hi) const;

@@ -1,6 +1,55 @@
 #include "core/VersionSpace.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+// The boundary
+// of row y is floor((C - B y) / |A|) (x <= it for A > 0, -x <= it for A < 0);
+// it moves by a fixed quotient and remainder from row to row.
+void AddValueZeroRows(const TLine& F, std::int64_t W, std::int32_t K1, std::int32_t K2, std::vector<std::int64_t>& Diff) {
+  const auto w1 = static_cast<std::size_t>(K1) + 1;
+  if (F.A == 0) {
+    for (std::int32_t y = 0; y < K2; ++y) {
+      if (F.B * y <= F.C) {
+        Diff[static_cast<std::size_t>(y) * w1] += W;
+        Diff[static_cast<std::size_t>(y) * w1 + static_cast<std::size_t>(K1)] -= W;
+      }
+    }
+    return;
+  }
+  const std::int64_t a = std::llabs(F.A);
+  auto floorDiv = [](std::int64_t n, std::int64_t d) {
+    std::int64_t q = n / d;
+    if ((n % d != 0) && ((n < 0) != (d < 0))) --q;
+    return q;
+  };
+  std::int64_t q = floorDiv(F.C, a);
+  std::int64_t r = F.C - q * a;
+  const std::int64_t qs = floorDiv(-F.B, a);
+  const std::int64_t rs = -F.B - qs * a;
+  for (std::int32_t y = 0; y < K2; ++y) {
+    std::int64_t lo = 0, hi = 0;
+    if (F.A > 0) {
+      lo = 0;
+      hi = q;  // x <= q
+    } else {
+      lo = -q;  // x >= -q
+      hi = K1 - 1;
+    }
+    lo = std::max<std::int64_t>(lo, 0);
+    hi = std::min<std::int64_t>(hi, K1 - 1);
+    if (lo <= hi) {
+      Diff[static_cast<std::size_t>(y) * w1 + static_cast<std::size_t>(lo)] += W;
+      Diff[static_cast<std::size_t>(y) * w1 + static_cast<std::size_t>(hi) + 1] -= W;
+    }
+    q += qs;
+    r += rs;
+    if (r >= a) {
+      r -= a;
+      ++q;
+    }
+  }
+}
 
 std::uint64_t TSplitMix::Next() {
   std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);

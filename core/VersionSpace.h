@@ -24,6 +24,12 @@ struct TLine {
   bool ValueZero(std::int64_t X, std::int64_t Y) const { return A * X + B * Y <= C; }
 };
 
+// Adds W over the points of value 0 of F, row by row, to the difference array
+// Diff of a K1 x K2 grid (K1 + 1 items per row: the running sum of a row
+// gives each point's total).
+void AddValueZeroRows(const TLine& F, std::int64_t W, std::int32_t K1, std::int32_t K2,
+                      std::vector<std::int64_t>& Diff);
+
 // The deterministic generator of the samples: splitmix64.
 class TSplitMix {
  public:

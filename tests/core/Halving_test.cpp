@@ -140,9 +140,13 @@ TEST(SimpleFunctions, CountsThoseThatAgreeWithTheAnswers) {
     std::erase_if(list, [&](const TLine& f) { return f.ValueZero(a.x, a.y) != a.v; });
     ASSERT_EQ(simple.Count(), static_cast<std::int64_t>(list.size()));
     std::vector<std::int64_t> zeros(static_cast<std::size_t>(k1 * k2), 0);
-    simple.AddValueZeroCounts(zeros);
+    std::vector<std::int64_t> diff(static_cast<std::size_t>((k1 + 1) * k2), 0);
+    simple.AddValueZeroCounts(1, diff, zeros);
     for (int y = 0; y < k2; ++y) {
+      std::int64_t run = 0;
       for (int x = 0; x < k1; ++x) {
+        run += diff[static_cast<std::size_t>(x + (k1 + 1) * y)];
+        zeros[static_cast<std::size_t>(x + k1 * y)] += run;
         const auto n = std::count_if(list.begin(), list.end(), [&](const TLine& f) { return f.ValueZero(x, y); });
         ASSERT_EQ(zeros[static_cast<std::size_t>(x + k1 * y)], n) << x << "," << y;
       }
