@@ -46,6 +46,7 @@ namespace {
 
 std::int64_t g_shareNum = THalvingChooser::kShareNum;
 std::int64_t g_shareDen = THalvingChooser::kShareDen;
+
 int g_threads = 3;
 
 struct Tally {
@@ -93,6 +94,7 @@ void Walk(const THalvingChooser& c, int depth, const std::vector<TLine>* targets
 Tally WalkAll(std::int32_t k1, std::int32_t k2, const std::vector<TLine>* targets) {
   THalvingChooser root(k1, k2);
   root.SetShare(g_shareNum, g_shareDen);
+
   // The nodes at depth 4 are the threads' work.
   struct Job {
     THalvingChooser c;
@@ -356,18 +358,19 @@ int main(int argc, char** argv) {
       g_shareDen = std::atoll(argv[i + 2]);
       i += 2;
     }
+
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) g_threads = std::atoi(argv[++i]);
   }
   std::printf("share of the simple functions: %lld/%lld\n", static_cast<long long>(g_shareNum),
               static_cast<long long>(g_shareDen));
   std::printf("every function  N        | ceil(log2 N) least mean | worst mean\n");
-  if (!quick) for (std::int32_t k = 2; k <= 16; ++k) EveryFunction(k);
+  for (std::int32_t k = 2; k <= 16; ++k) EveryFunction(k);
   if (!quick) EveryFunction(32);
   for (std::int32_t k : {10, 16, 32, 100}) {
     if (quick && k > 16) continue;
     SimpleFamily(k);
   }
   if (!quick) UniformFamily();
-  Timing(quick ? 3 : 5);
+  if (!quick || std::getenv("HALVING_TIMING")) Timing(quick ? 3 : 5);
   return 0;
 }

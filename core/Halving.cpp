@@ -1,6 +1,7 @@
 #include "core/Halving.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/RunError.h"
@@ -15,10 +16,12 @@ std::uint64_t Mix(std::uint64_t H, std::uint64_t V) {
 }  // namespace
 
 THalvingChooser::THalvingChooser(std::int32_t K1, std::int32_t K2)
-    : space_(K1, K2), simple_(K1, K2), seed_(Mix(Mix(0x70726F6265ull, static_cast<std::uint64_t>(K1)),
+    : space_(K1, K2), simple_(K1, K2), all0_(space_.Count()), simple0_(simple_.Count()),
+      budget_(static_cast<int>(std::ceil(std::log2(static_cast<double>(all0_))))), seed_(Mix(Mix(0x70726F6265ull, static_cast<std::uint64_t>(K1)),
                                                  static_cast<std::uint64_t>(K2))) {}
 
 void THalvingChooser::Answer(std::int32_t X, std::int32_t Y, bool Value) {
+  ++answers_;
   space_.Answer(X, Y, Value);
   simple_.Answer(X, Y, Value);
   seed_ = Mix(seed_, (static_cast<std::uint64_t>(static_cast<std::uint32_t>(X)) << 33) ^
@@ -38,29 +41,65 @@ bool THalvingChooser::Next(std::int32_t& X, std::int32_t& Y) const {
   }
   const auto nu = static_cast<std::int64_t>(funcs.size());
   const std::int64_t ns = shareNum_ > 0 ? simple_.Count() : 0;
-  // Each function of the list weighs (Den - Num) ns, each simple one Num nu:
-  // the simple ones share Num / Den of the whole.
-  const std::int64_t wu = ns > 0 ? (shareDen_ - shareNum_) * ns : 1;
-  const std::int64_t ws = ns > 0 ? shareNum_ * nu : 0;
-  const std::int64_t total = wu * nu + ws * ns;
   const auto cells = static_cast<std::size_t>(k1) * static_cast<std::size_t>(k2);
-  std::vector<std::int64_t> diff(static_cast<std::size_t>(k1 + 1) * static_cast<std::size_t>(k2), 0);
-  for (const TLine& f : funcs) AddValueZeroRows(f, wu, k1, k2, diff);
-  std::vector<std::int64_t> zeros(cells, 0);
-  if (ws > 0) simple_.AddValueZeroCounts(ws, diff, zeros);
-  std::int64_t best = -1;
-  for (std::int32_t y = 0; y < k2; ++y) {
-    std::int64_t run = 0;
-    for (std::int32_t x = 0; x < k1; ++x) {
-      run += diff[static_cast<std::size_t>(y) * static_cast<std::size_t>(k1 + 1) + static_cast<std::size_t>(x)];
-      const std::int64_t w = run + zeros[static_cast<std::size_t>(y) * static_cast<std::size_t>(k1) + static_cast<std::size_t>(x)];
-      if (w <= 0 || w >= total) continue;  // decided: every function left agrees there
-      const std::int64_t gap = std::llabs(2 * w - total);
-      if (best < 0 || gap < best) {
-        best = gap;
-        X = x;
-        Y = y;
+  // u: functions of the list with the value 0 at each point; s: simple ones.
+  std::vector<std::int64_t> u(cells, 0), s(cells, 0);
+  {
+    std::vector<std::int64_t> diff(static_cast<std::size_t>(k1 + 1) * static_cast<std::size_t>(k2), 0);
+    std::vector<std::int64_t> diffS(diff.size(), 0);
+    for (const TLine& f : funcs) AddValueZeroRows(f, 1, k1, k2, diff);
+    if (ns > 0) simple_.AddValueZeroCounts(1, diffS, s);
+    for (std::int32_t y = 0; y < k2; ++y) {
+      std::int64_t run = 0, runS = 0;
+      for (std::int32_t x = 0; x < k1; ++x) {
+        const std::size_t d = static_cast<std::size_t>(y) * static_cast<std::size_t>(k1 + 1) + static_cast<std::size_t>(x);
+        const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(k1) + static_cast<std::size_t>(x);
+        run += diff[d];
+        runS += diffS[d];
+        u[c] = run;
+        s[c] += runS;
       }
+    }
+  }
+  // Open points: two functions left disagree there.
+  auto open = [&](std::size_t c) { return (u[c] > 0 && u[c] < nu) || (s[c] > 0 && s[c] < ns); };
+  // The guard of the worst case: with q questions left of the budget
+  // ceil(log2 N0) - answers so far, a point is eligible when either answer
+  // leaves at most 2^(q - 1) functions (the list stands for Count / nu each).
+  // Where no point is, the points that split the list best are eligible.
+  // Of the eligible points the one that splits the weight best is asked.
+  std::int64_t bestU = -1;
+  for (std::size_t c = 0; c < cells; ++c) {
+    if (open(c)) {
+      const std::int64_t g = std::max(u[c], nu - u[c]);
+      if (bestU < 0 || g < bestU) bestU = g;
+    }
+  }
+  if (bestU < 0) return false;
+  const double scale = static_cast<double>(space_.Count()) / static_cast<double>(nu);
+  const int left = budget_ - answers_ - 1;
+  const double limit = left >= 62 ? 1e300 : left < 0 ? -1.0 : static_cast<double>(std::int64_t{1} << left);
+  const bool guarded = static_cast<double>(bestU) * scale <= limit;
+  auto eligible = [&](std::int64_t larger) {
+    return guarded ? static_cast<double>(larger) * scale <= limit : larger == bestU;
+  };
+  // The weight of a function is its prior: (1 - share) / N0 + share / S0
+  // when it is simple, N0 and S0 the numbers of all and of the simple
+  // functions of the grid; a function of the list stands for Count / nu of
+  // those left.
+  const double share = static_cast<double>(shareNum_) / static_cast<double>(shareDen_);
+  const double wu = (1.0 - share) / static_cast<double>(all0_) * static_cast<double>(space_.Count()) / static_cast<double>(nu);
+  const double ws = ns > 0 ? share / static_cast<double>(simple0_) : 0.0;
+  const double total = wu * static_cast<double>(nu) + ws * static_cast<double>(ns);
+  double best = -1;
+  for (std::size_t c = 0; c < cells; ++c) {
+    if (!open(c)) continue;
+    if (!eligible(std::max(u[c], nu - u[c]))) continue;
+    const double gap = std::fabs(2 * (wu * static_cast<double>(u[c]) + ws * static_cast<double>(s[c])) - total);
+    if (best < 0 || gap < best) {
+      best = gap;
+      X = static_cast<std::int32_t>(c % static_cast<std::size_t>(k1));
+      Y = static_cast<std::int32_t>(c / static_cast<std::size_t>(k1));
     }
   }
   return best >= 0;

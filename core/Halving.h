@@ -41,7 +41,8 @@ class THalvingChooser {
   static constexpr std::int32_t kSamples = 4096;
   // The share of the weight on the simple functions: kShareNum / kShareDen.
   static constexpr std::int64_t kShareNum = 1;
-  static constexpr std::int64_t kShareDen = 4;
+  static constexpr std::int64_t kShareDen = 3;
+
 
   THalvingChooser(std::int32_t K1, std::int32_t K2);
   void Answer(std::int32_t X, std::int32_t Y, bool Value);
@@ -57,11 +58,15 @@ class THalvingChooser {
     shareDen_ = Den;
   }
 
+
  private:
   TVersionSpace space_;
   TSimpleFunctions simple_;
+  std::int64_t all0_, simple0_;  // the grid's functions, and its simple ones
+  int budget_;                   // ceil(log2 N0)
   std::uint64_t seed_;
   std::int64_t shareNum_ = kShareNum, shareDen_ = kShareDen;
+  int answers_ = 0;
 };
 
 PROBE_NUM_BEGIN
