@@ -28,7 +28,7 @@
 #include "tests/support/GridFunctions.h"
 #include "cones/motzkin.h"
 #include "core/alg3.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/graph.h"
-#include "platform/graph_internal.h"
-#include "platform/raster.h"
-#include "platform/SpeedTricks.h"
+#include "graphics/graph.h"
+#include "graphics/graph_internal.h"
+#include "graphics/raster.h"
+#include "numbers/SpeedTricks.h"
 
 namespace {
 

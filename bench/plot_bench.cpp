@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 #include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
-#include "platform/graph.h"
-#include "platform/input.h"
+#include "graphics/graph.h"
+#include "graphics/input.h"
 #include "plot/GridCache.h"
 #include "plot/gl.h"
 

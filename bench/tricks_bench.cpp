@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/support/GridFunctions.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 #include "containers/Alloc.h"
 #include "containers/strcts.h"
 #include "core/alg3.h"
@@ -30,7 +30,7 @@ struct Trick {
   bool TSpeedTricks::*field;
 };
 
-// The tricks of the deciphering core (platform/SpeedTricks.h); the drawing
+// The tricks of the deciphering core (numbers/SpeedTricks.h); the drawing
 // ones are measured by graph_bench and plot_bench.
 const Trick kTricks[] = {
     {"row-buffer pool (TryAlloc)", &TSpeedTricks::AllocPool},

@@ -17,8 +17,8 @@
 
 #include "views/GraphAlg.h"
 #include "platform/StdinBuffer.h"
-#include "platform/graph.h"
-#include "platform/input.h"
+#include "graphics/graph.h"
+#include "graphics/input.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

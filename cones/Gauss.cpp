@@ -21,9 +21,9 @@
 #include "cones/OstowTrace.h"
 #include "cones/RowCombination.h"
 #include "containers/Alloc.h"
-#include "platform/CheckedRows.h"
+#include "numbers/CheckedRows.h"
 #include "platform/RunError.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 #include "platform/Signals.h"
 
 PROBE_NUM_BEGIN

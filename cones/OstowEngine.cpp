@@ -27,7 +27,7 @@
 #include "cones/Progress.h"
 #include "cones/RowCombination.h"
 #include "containers/Alloc.h"
-#include "platform/CheckedRows.h"
+#include "numbers/CheckedRows.h"
 #include "platform/RunError.h"
 #include "platform/Signals.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "containers/Number.h"
-#include "platform/CheckedRows.h"
-#include "platform/GCD.h"
+#include "numbers/CheckedRows.h"
+#include "numbers/GCD.h"
 #include "platform/RunError.h"
 
 PROBE_NUM_BEGIN

@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 
 // A block of <size> bytes, or null when memory is exhausted (or a test made
 // this call fail). Release with TryFree.

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/CheckedRows.h"
-#include "platform/GCD.h"
+#include "numbers/CheckedRows.h"
+#include "numbers/GCD.h"
 #include "containers/Alloc.h"
 #include "containers/Limits.h"
 #include "platform/RunError.h"

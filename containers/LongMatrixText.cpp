@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/NumText.h"
+#include "numbers/NumText.h"
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
 

@@ -1,6 +1,6 @@
 #include "core/Alg3.h"
 
-#include "platform/GCD.h"
+#include "numbers/GCD.h"
 #include "platform/RunError.h"
 #include "platform/Signals.h"
 

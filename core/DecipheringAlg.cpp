@@ -4,9 +4,9 @@
 
 #include "cones/motzkin.h"
 #include "platform/RunError.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 #include "platform/TextFile.h"
-#include "platform/NumText.h"
+#include "numbers/NumText.h"
 
 PROBE_NUM_BEGIN
 

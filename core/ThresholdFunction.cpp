@@ -5,7 +5,7 @@
 
 #include "cones/motzkin.h"
 #include "platform/RunError.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 
 PROBE_NUM_BEGIN
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "plot/gl.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <deque>
 
 #include "platform/Signals.h"
-#include "platform/SpeedTricks.h"
-#include "platform/graph_snapshot.h"
+#include "numbers/SpeedTricks.h"
+#include "graphics/graph_snapshot.h"
 #include "plot/gl.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "platform/RunError.h"
 #include "platform/TextFile.h"
-#include "platform/graph.h"
-#include "platform/input.h"
+#include "graphics/graph.h"
+#include "graphics/input.h"
 
 std::int16_t XMargin = 0;
 std::int16_t YMargin = 0;

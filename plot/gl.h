@@ -1,5 +1,5 @@
 // Module gl: one plot window with world coordinates (real numbers, y growing
-// upwards) over the BGI-style graphics library of platform/graph.h; title
+// upwards) over the BGI-style graphics library of graphics/graph.h; title
 // strips, pen, lines, discs, axes, the lattice grid, and keyboard and mouse
 // events delivered in world coordinates.
 //
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/NumText.h"
+#include "numbers/NumText.h"
 
 // ---------------------------------------------------------------------------
 // Module state
@@ -105,7 +105,7 @@ void Grid(double XUs, double YUs, double XDelta, double YDelta);
 
 // One input event: What 0 left button, 1 right button (X, Y: world point of
 // the press), 2 key (Key: its character; X and Y are 0), 3 the window was
-// closed while closes are only noted (platform/input.h: TWindowClose).
+// closed while closes are only noted (graphics/input.h: TWindowClose).
 struct TEvent {
   std::uint8_t What = 0;
   double X = 0;

@@ -5,7 +5,7 @@
 
 #include "platform/RunError.h"
 #include "platform/Signals.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "plot/AxisLabels.h"
 #include "plot/gl.h"
 

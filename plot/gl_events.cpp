@@ -1,7 +1,7 @@
 // Module gl: keyboard and mouse events in world coordinates.
 #include "platform/RunError.h"
 #include "platform/Terminal.h"
-#include "platform/input.h"
+#include "graphics/input.h"
 #include "plot/gl.h"
 
 // ---------------------------------------------------------------------------

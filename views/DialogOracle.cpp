@@ -3,7 +3,7 @@
 #include <string>
 
 #include "views/ViewHelpers.h"
-#include "platform/graph.h"  // the palette colours, the window's caption
+#include "graphics/graph.h"  // the palette colours, the window's caption
 #include "plot/gl.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "views/ViewHelpers.h"
-#include "platform/input.h"
+#include "graphics/input.h"
 #include "plot/gl.h"
 
 PROBE_NUM_BEGIN

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "views/ViewHelpers.h"
-#include "platform/graph.h"  // the palette colours, the window's caption
+#include "graphics/graph.h"  // the palette colours, the window's caption
 #include "platform/RunError.h"
 #include "plot/gl.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/RunError.h"
-#include "platform/graph.h"  // the palette colours, the window between tasks
-#include "platform/input.h"
+#include "graphics/graph.h"  // the palette colours, the window between tasks
+#include "graphics/input.h"
 #include "plot/GridCache.h"
 #include "plot/gl.h"
 

@@ -23,7 +23,7 @@ void OpenGridWindow(std::int32_t K1, std::int32_t K2);
 // AwaitKey is false: the key was given already, in an earlier try of the same
 // task). When <TakeBack> is given, Backspace calls it (the last answer taken
 // back) and the wait goes on if it returns. The function is known: closing
-// the window here ends the wait and is only noted (platform/input.h:
+// the window here ends the wait and is only noted (graphics/input.h:
 // TWindowClose::Notice), so that the report is still written; every later
 // wait then returns at once.
 void BeforeReport(const std::function<void()>& TakeBack = nullptr, bool AwaitKey = true);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ConeTestUtil.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 
 using conetest::MakeMatrix;
 using conetest::Rows;

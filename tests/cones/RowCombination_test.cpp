@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/GCD.h"
+#include "numbers/GCD.h"
 
 namespace {
 

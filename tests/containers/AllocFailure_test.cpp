@@ -11,7 +11,7 @@
 #include "Helpers.h"
 #include "containers/Alloc.h"
 #include "containers/strcts.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "Helpers.h"
 #include "containers/Alloc.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tests/support/GridFunctions.h"
 #include "TestSupport.h"
 #include "tests/support/ChildDigests.h"
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 
 namespace {
 

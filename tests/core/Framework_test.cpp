@@ -11,8 +11,8 @@
 #include "tests/support/GridFunctions.h"
 #include "containers/Alloc.h"
 #include "platform/RunError.h"
-#include "platform/SpeedTricks.h"
-#include "platform/NumText.h"
+#include "numbers/SpeedTricks.h"
+#include "numbers/NumText.h"
 
 namespace {
 

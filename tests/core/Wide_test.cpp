@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/NumText.h"
+#include "numbers/NumText.h"
 #include "platform/RunError.h"
 #include "tests/support/CddReference.h"
 #include "tests/support/GridFunctions.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "platform/StdinBuffer.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "plot/gl.h"
 #include "programs/Drivers.h"
 #include "tests/e2e/Reports.h"

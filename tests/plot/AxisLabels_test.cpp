@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "plot/AxisLabels.h"
 #include "plot/gl.h"
 

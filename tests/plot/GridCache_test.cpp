@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/SpeedTricks.h"
-#include "platform/graph.h"
+#include "numbers/SpeedTricks.h"
+#include "graphics/graph.h"
 #include "plot/GridCache.h"
 #include "plot/gl.h"
 

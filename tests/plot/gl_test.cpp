@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 #include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
-#include "platform/graph.h"
-#include "platform/graph_internal.h"
-#include "platform/input.h"
+#include "graphics/graph.h"
+#include "graphics/graph_internal.h"
+#include "graphics/input.h"
 #include "plot/AxisLabels.h"
 #include "plot/gl.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/Startup.h"
 #include "platform/TextFile.h"
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "plot/gl.h"
 
 namespace {

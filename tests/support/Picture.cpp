@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/graph.h"
+#include "graphics/graph.h"
 #include "plot/gl.h"
 
 int TSurfaceCopy::At(int x, int y) const {

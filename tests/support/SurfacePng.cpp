@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graph_internal.h"
+#include "graphics/graph_internal.h"
 
 namespace {
 

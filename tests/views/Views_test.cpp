@@ -14,8 +14,8 @@
 #include "views/ViewHelpers.h"
 #include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
-#include "platform/graph.h"
-#include "platform/input.h"
+#include "graphics/graph.h"
+#include "graphics/input.h"
 #include "plot/gl.h"
 #include "tests/support/Picture.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/SpeedTricks.h"
-#include "platform/raster.h"
+#include "numbers/SpeedTricks.h"
+#include "graphics/raster.h"
 #include "tests/support/PixelText.h"
 
 namespace {

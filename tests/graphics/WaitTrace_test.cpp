@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "platform/StdinBuffer.h"
-#include "platform/input.h"
+#include "graphics/input.h"
 #include "tests/support/FileBytes.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The row-wise checked arithmetic: the combination of two rows and its stops,
 // the exact division against integer division in every rounding mode.
-#include "platform/CheckedRows.h"
+#include "numbers/CheckedRows.h"
 
 #include <gtest/gtest.h>
 

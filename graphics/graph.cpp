@@ -4,16 +4,16 @@
 // Everything is drawn into our own 640 x 480 surface of palette indices by
 // the rasterisers of raster.h; the window (graph_window.cpp) only shows that
 // surface, so drawing never depends on a video driver.
-#include "platform/graph.h"
+#include "graphics/graph.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/RunError.h"
-#include "platform/SpeedTricks.h"
-#include "platform/graph_internal.h"
-#include "platform/raster.h"
+#include "numbers/SpeedTricks.h"
+#include "graphics/graph_internal.h"
+#include "graphics/raster.h"
 
 namespace graph_detail {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/graph_internal.h"
+#include "graphics/graph_internal.h"
 
 namespace {
 

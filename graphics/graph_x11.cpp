@@ -21,7 +21,7 @@
 #include <string>
 
 #include "platform/RunError.h"
-#include "platform/graph_internal.h"
+#include "graphics/graph_internal.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/SpeedTricks.h"
-#include "platform/graph.h"
-#include "platform/graph_snapshot.h"
+#include "numbers/SpeedTricks.h"
+#include "graphics/graph.h"
+#include "graphics/graph_snapshot.h"
 
 namespace {
 

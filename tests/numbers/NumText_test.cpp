@@ -1,4 +1,4 @@
-#include "platform/NumText.h"
+#include "numbers/NumText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/graph_display.h"
+#include "graphics/graph_display.h"
 
 #include <SDL.h>
 

@@ -16,10 +16,10 @@
 
 #include <SDL.h>
 
-#include "platform/SpeedTricks.h"
-#include "platform/graph.h"
-#include "platform/graph_internal.h"
-#include "platform/graph_window.h"
+#include "numbers/SpeedTricks.h"
+#include "graphics/graph.h"
+#include "graphics/graph_internal.h"
+#include "graphics/graph_window.h"
 #include "tests/support/PixelText.h"
 #include "tests/support/SurfacePng.h"
 

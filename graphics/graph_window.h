@@ -1,5 +1,5 @@
 // The window side of the graphics library, for the event pump of the keyboard
-// and mouse services (platform/input.h). Only the platform's own code uses it.
+// and mouse services (graphics/input.h). Only the platform's own code uses it.
 #pragma once
 
 #include <cstdint>

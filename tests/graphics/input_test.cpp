@@ -22,8 +22,8 @@
 #include "platform/Startup.h"
 #include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
-#include "platform/graph.h"
-#include "platform/input.h"
+#include "graphics/graph.h"
+#include "graphics/input.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PseudoTerminal.h"
 

@@ -8,7 +8,7 @@
 // program ends. It cannot be made smaller than the picture, and a larger
 // window shows the picture at the largest whole-number scale that fits,
 // centred, so that every line and dot stays and keeps its width.
-#include "platform/graph_window.h"
+#include "graphics/graph_window.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "platform/RunError.h"
-#include "platform/WindowScale.h"
-#include "platform/graph.h"
-#include "platform/graph_internal.h"
-#include "platform/graph_snapshot.h"
+#include "graphics/WindowScale.h"
+#include "graphics/graph.h"
+#include "graphics/graph_internal.h"
+#include "graphics/graph_snapshot.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL's video subsystem on X11 opens a D-Bus connection (input methods,

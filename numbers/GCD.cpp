@@ -1,6 +1,6 @@
-#include "platform/GCD.h"
+#include "numbers/GCD.h"
 
-#include "platform/CheckedRows.h"
+#include "numbers/CheckedRows.h"
 
 namespace {
 using gcd_detail::Gcd;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graph.h"
-#include "platform/raster.h"
+#include "graphics/graph.h"
+#include "graphics/raster.h"
 
 namespace graph_detail {
 

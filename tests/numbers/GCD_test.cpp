@@ -1,4 +1,4 @@
-#include "platform/GCD.h"
+#include "numbers/GCD.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/graph_snapshot.h"
+#include "graphics/graph_snapshot.h"
 
-#include "platform/graph_internal.h"
+#include "graphics/graph_internal.h"
 
 namespace {
 bool SameLine(const LineSettingsType& A, const LineSettingsType& B) {

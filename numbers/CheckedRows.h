@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "platform/GCD.h"       // the trailing zeros of both widths
+#include "numbers/GCD.h"       // the trailing zeros of both widths
 #include "platform/RunError.h"  // TInt128
 
 // True when some item of Items[0..N-1] is the most negative value

@@ -1,11 +1,11 @@
 // The rasterisers of the graphics library (see raster.h).
-#include "platform/raster.h"
+#include "graphics/raster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/SpeedTricks.h"
+#include "numbers/SpeedTricks.h"
 
 namespace raster {
 
@@ -275,7 +275,7 @@ void LinePixels(int x1, int y1, int x2, int y2, std::vector<std::pair<int, int>>
 // their inside and the distinct pixels of their outline, recorded once per
 // radii and thickness by drawing them the plain way into a scratch surface. The
 // outline has one colour, so setting its pixels in another order, each once,
-// leaves the same picture (its figure: platform/SpeedTricks.h, EllipseMemo).
+// leaves the same picture (its figure: numbers/SpeedTricks.h, EllipseMemo).
 namespace {
 
 constexpr int kMemoRadius = 8;

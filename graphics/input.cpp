@@ -11,7 +11,7 @@
 // Between tasks the window is served while the console reads: a waiter of
 // StdinBuffer (TConsoleEntryScope) pumps the window's events, turns the keys
 // typed into it into a line of input, and blocks on the same descriptors.
-#include "platform/input.h"
+#include "graphics/input.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -31,8 +31,8 @@
 #include "platform/StdinBuffer.h"
 #include "platform/Terminal.h"
 #include "platform/WaitTrace.h"
-#include "platform/graph.h"
-#include "platform/graph_window.h"
+#include "graphics/graph.h"
+#include "graphics/graph_window.h"
 
 namespace {
 

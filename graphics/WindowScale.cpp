@@ -1,4 +1,4 @@
-#include "platform/WindowScale.h"
+#include "graphics/WindowScale.h"
 
 #include <algorithm>
 #include <cstdint>
