@@ -48,6 +48,8 @@ std::int64_t g_shareNum = THalvingChooser::kShareNum;
 std::int64_t g_shareDen = THalvingChooser::kShareDen;
 
 int g_threads = 3;
+int g_sampleSlack = THalvingChooser::kSampleSlack;
+bool g_onlyLarge = false;
 
 struct Tally {
   long n = 0;
@@ -94,6 +96,7 @@ void Walk(const THalvingChooser& c, int depth, const std::vector<TLine>* targets
 Tally WalkAll(std::int32_t k1, std::int32_t k2, const std::vector<TLine>* targets) {
   THalvingChooser root(k1, k2);
   root.SetShare(g_shareNum, g_shareDen);
+  root.SetSampleSlack(g_sampleSlack);
 
   // The nodes at depth 4 are the threads' work.
   struct Job {
@@ -359,18 +362,21 @@ int main(int argc, char** argv) {
       i += 2;
     }
 
+    if (std::strcmp(argv[i], "--sample-slack") == 0 && i + 1 < argc) g_sampleSlack = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--large") == 0) g_onlyLarge = true;
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) g_threads = std::atoi(argv[++i]);
   }
   std::printf("share of the simple functions: %lld/%lld\n", static_cast<long long>(g_shareNum),
               static_cast<long long>(g_shareDen));
   std::printf("every function  N        | ceil(log2 N) least mean | worst mean\n");
-  for (std::int32_t k = 2; k <= 16; ++k) EveryFunction(k);
+  if (!g_onlyLarge)
+    for (std::int32_t k = 2; k <= 16; ++k) EveryFunction(k);
   if (!quick) EveryFunction(32);
   for (std::int32_t k : {10, 16, 32, 100}) {
-    if (quick && k > 16) continue;
+    if ((quick && k > 16) || (g_onlyLarge && k < 32)) continue;
     SimpleFamily(k);
   }
   if (!quick) UniformFamily();
-  if (!quick || std::getenv("HALVING_TIMING")) Timing(quick ? 3 : 5);
+  if ((!quick && !g_onlyLarge) || std::getenv("HALVING_TIMING")) Timing(quick ? 3 : 5);
   return 0;
 }

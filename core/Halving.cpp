@@ -77,7 +77,7 @@ bool THalvingChooser::Next(std::int32_t& X, std::int32_t& Y) const {
   }
   if (bestU < 0) return false;
   const double scale = static_cast<double>(space_.Count()) / static_cast<double>(nu);
-  const int left = budget_ - answers_ - 1;
+  const int left = budget_ + (space_.Count() > kExactLimit ? sampleSlack_ : 0) - answers_ - 1;
   const double limit = left >= 62 ? 1e300 : left < 0 ? -1.0 : static_cast<double>(std::int64_t{1} << left);
   const bool guarded = static_cast<double>(bestU) * scale <= limit;
   auto eligible = [&](std::int64_t larger) {

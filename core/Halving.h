@@ -39,6 +39,8 @@ class THalvingChooser {
  public:
   static constexpr std::int64_t kExactLimit = 4096;
   static constexpr std::int32_t kSamples = 4096;
+  // The guard's budget grows by kSampleSlack while the split is sampled.
+  static constexpr int kSampleSlack = 0;
   // The share of the weight on the simple functions: kShareNum / kShareDen.
   static constexpr std::int64_t kShareNum = 1;
   static constexpr std::int64_t kShareDen = 3;
@@ -53,6 +55,7 @@ class THalvingChooser {
   bool Next(std::int32_t& X, std::int32_t& Y) const;
   // Changes the share of the weight of the simple functions (the benchmark
   // that chose it); Den > 0, 0 <= Num <= Den.
+  void SetSampleSlack(int Slack) { sampleSlack_ = Slack; }
   void SetShare(std::int64_t Num, std::int64_t Den) {
     shareNum_ = Num;
     shareDen_ = Den;
@@ -67,6 +70,7 @@ class THalvingChooser {
   std::uint64_t seed_;
   std::int64_t shareNum_ = kShareNum, shareDen_ = kShareDen;
   int answers_ = 0;
+  int sampleSlack_ = kSampleSlack;
 };
 
 PROBE_NUM_BEGIN

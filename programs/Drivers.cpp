@@ -10,6 +10,7 @@
 #include "views/DialogOracle.h"
 #include "views/GraphAlg.h"
 #include "views/GraphGame.h"
+#include "views/GraphHalving.h"
 #include "views/ViewHelpers.h"
 #include "core/Oracle.h"
 #include "core/ThresholdFunction.h"
@@ -25,12 +26,26 @@
 #include "programs/Dialogue.h"
 
 namespace {
-// The algorithm object of probeview, initialised anew for every task (the
+// The algorithm objects of probeview, initialised anew for every task (the
 // batch has its own, programs/BatchTask.cpp).
 TGraphAlg Alg;
+TGraphHalving HalvingAlg;
+
+// One record of probebatch deciphered by the halving strategy with its view
+// (the window, two presses of q, the report to History); the grid must be
+// within HalvingFits.
+void RunHalvingBatchTask(const TB2dRecord& R, PText History) {
+  TABCOracle Oracle(R.A, R.B, R.C);
+  TThresholdFunction TargetFunction;
+  struct TEnd {
+    ~TEnd() { HalvingAlg.Done(); }
+  } end;
+  HalvingAlg.Init(R.K1, R.K2, &Oracle, &TargetFunction, History);
+  (void)HalvingAlg.Run();
+}
 }  // namespace
 
-int RunProbebatch(bool Wide) {
+int RunProbebatch(bool Wide, bool Halving) {
   StartProgram();  // main has done it already; a test that runs the driver in-process has not
   SetWindowTitle("probebatch");
   std::unique_ptr<TTextIn> InputFile;
@@ -65,7 +80,15 @@ int RunProbebatch(bool Wide) {
     CheckInterrupt();
     const TB2dRecord R = Records.Read();
     bool ReportKeyGiven = false;
-    if (!Wide) {
+    if (Halving) {
+      if (!HalvingFits(R.K1, R.K2)) {
+        RunError(rt::kRangeCheck, "b2d.dat, record " + std::to_string(Records.RecordNo()) + ": grid " +
+                                      std::to_string(R.K1) + " x " + std::to_string(R.K2) +
+                                      " is beyond the halving strategy's limit of " + std::to_string(kHalvingMaxSide) +
+                                      " x " + std::to_string(kHalvingMaxSide));
+      }
+      RunHalvingBatchTask(R, &OutputFile);
+    } else if (!Wide) {
       RunBatchTask(R, &OutputFile, ReportKeyGiven);
     } else {
       // The 32-bit run first, at its own speed; only a record that overflows
@@ -149,11 +172,15 @@ constexpr const char* kProbeviewHint =
 constexpr const char* kProbegameHint =
     "play in the window: a left click asks a grid point, a right click draws, q gives up\n";
 
-int RunProbeview() {
-  return RunDialogue("probeview", kProbeviewHint, [](std::int32_t K1, std::int32_t K2, TText& Console) {
+int RunProbeview(bool Halving) {
+  return RunDialogue("probeview", kProbeviewHint, [Halving](std::int32_t K1, std::int32_t K2, TText& Console) {
     TDialogOracle Oracle;
     TThresholdFunction TargetFunction;
-    RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
+    if (Halving) {
+      RunAnsweredTask(HalvingAlg, [&] { HalvingAlg.Init(K1, K2, &Oracle, &TargetFunction, &Console); }, Oracle);
+    } else {
+      RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
+    }
   });
 }
 
