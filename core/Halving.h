@@ -37,7 +37,7 @@ inline bool HalvingFits(std::int32_t K1, std::int32_t K2) {
 // so that a benchmark can walk the strategy's whole tree of answers.
 class THalvingChooser {
  public:
-  static constexpr std::int64_t kExactLimit = 4096;
+  static constexpr std::int64_t kExactLimit = 16384;
   static constexpr std::int32_t kSamples = 4096;
   // The guard's budget grows by kSampleSlack while the split is sampled.
   static constexpr int kSampleSlack = 0;
