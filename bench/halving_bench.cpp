@@ -49,7 +49,11 @@ std::int64_t g_shareDen = THalvingChooser::kShareDen;
 
 int g_threads = 3;
 int g_sampleSlack = THalvingChooser::kSampleSlack;
+double g_sampleMargin = 0;
+int g_slackAnswers = 1000;
+bool g_only100 = false;
 bool g_onlyLarge = false;
+bool g_onlyUniform = false;
 
 struct Tally {
   long n = 0;
@@ -96,7 +100,8 @@ void Walk(const THalvingChooser& c, int depth, const std::vector<TLine>* targets
 Tally WalkAll(std::int32_t k1, std::int32_t k2, const std::vector<TLine>* targets) {
   THalvingChooser root(k1, k2);
   root.SetShare(g_shareNum, g_shareDen);
-  root.SetSampleSlack(g_sampleSlack);
+  root.SetSampleSlack(g_sampleSlack, g_slackAnswers);
+  if (g_sampleMargin > 0) root.SetSampleMargin(g_sampleMargin);
 
   // The nodes at depth 4 are the threads' work.
   struct Job {
@@ -314,13 +319,6 @@ void Timing(int rounds) {
       THalving alg;
       const double start = ThreadSeconds();
       alg.Init(100, 100, &oracle, &fn, nullptr);
-      static_cast<void>(alg.FunctionsLeft());
-      TimedOracle* o = &oracle;
-      (void)o;
-      // The first question: Init and the first choice.
-      std::int32_t x = 0, y = 0;
-      (void)x;
-      (void)y;
       static_cast<void>(alg.Run());
       first = std::max(first, ThreadSeconds() - start);
       alg.Done();
@@ -343,10 +341,11 @@ void Timing(int rounds) {
   std::printf("  average %s (goal <= 2 ms: %s)\n", mmm(means).c_str(), Mark(means[means.size() / 2] <= 2e-3));
   std::printf("  largest %s (goal <= 16 ms: %s)\n", mmm(maxima).c_str(), Mark(maxima[maxima.size() / 2] <= 16e-3));
   std::printf("  whole task, largest %s\n", mmm(firsts).c_str());
-  std::printf("  heap of a task at its peak: %.2f MB (directions' table %.2f MB; goal <= 16 MB: %s)\n",
-              static_cast<double>(memory) / 1048576.0,
-              static_cast<double>(TGridDirections::ForGrid(100, 100)->Bytes()) / 1048576.0,
-              Mark(memory <= 16u * 1048576u));
+  const std::size_t table = TGridDirections::ForGrid(100, 100)->Bytes();
+  std::printf("  heap of a task at its peak: %.2f MB, the directions' table (%.2f MB, kept between tasks) "
+              "included (goal <= 16 MB: %s)\n",
+              static_cast<double>(memory + table) / 1048576.0, static_cast<double>(table) / 1048576.0,
+              Mark(memory + table <= 16u * 1048576u));
   std::fflush(stdout);
 }
 
@@ -364,6 +363,10 @@ int main(int argc, char** argv) {
 
     if (std::strcmp(argv[i], "--sample-slack") == 0 && i + 1 < argc) g_sampleSlack = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--large") == 0) g_onlyLarge = true;
+    if (std::strcmp(argv[i], "--only100") == 0) g_onlyLarge = g_only100 = true;
+    if (std::strcmp(argv[i], "--slack-answers") == 0 && i + 1 < argc) g_slackAnswers = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--sample-margin") == 0 && i + 1 < argc) g_sampleMargin = std::atof(argv[++i]);
+    if (std::strcmp(argv[i], "--uniform") == 0) g_onlyLarge = g_onlyUniform = true;
     if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) g_threads = std::atoi(argv[++i]);
   }
   std::printf("share of the simple functions: %lld/%lld\n", static_cast<long long>(g_shareNum),
@@ -371,9 +374,10 @@ int main(int argc, char** argv) {
   std::printf("every function  N        | ceil(log2 N) least mean | worst mean\n");
   if (!g_onlyLarge)
     for (std::int32_t k = 2; k <= 16; ++k) EveryFunction(k);
-  if (!quick) EveryFunction(32);
+  if (!quick && !g_onlyUniform && !g_only100) EveryFunction(32);
   for (std::int32_t k : {10, 16, 32, 100}) {
-    if ((quick && k > 16) || (g_onlyLarge && k < 32)) continue;
+    if (g_onlyUniform) break;
+    if ((quick && k > 16) || (g_onlyLarge && k < 32) || (g_only100 && k < 100)) continue;
     SimpleFamily(k);
   }
   if (!quick) UniformFamily();

@@ -77,8 +77,10 @@ bool THalvingChooser::Next(std::int32_t& X, std::int32_t& Y) const {
   }
   if (bestU < 0) return false;
   const double scale = static_cast<double>(space_.Count()) / static_cast<double>(nu);
-  const int left = budget_ + (space_.Count() > kExactLimit ? sampleSlack_ : 0) - answers_ - 1;
-  const double limit = left >= 62 ? 1e300 : left < 0 ? -1.0 : static_cast<double>(std::int64_t{1} << left);
+  const int left = budget_ + (space_.Count() > kExactLimit && answers_ < slackAnswers_ ? sampleSlack_ : 0) - answers_ - 1;
+  const bool sampled = space_.Count() > kExactLimit;
+  const double limit = (left >= 62 ? 1e300 : left < 0 ? -1.0 : static_cast<double>(std::int64_t{1} << left)) *
+                       (sampled ? sampleMargin_ : 1.0);
   const bool guarded = static_cast<double>(bestU) * scale <= limit;
   auto eligible = [&](std::int64_t larger) {
     return guarded ? static_cast<double>(larger) * scale <= limit : larger == bestU;

@@ -4,13 +4,25 @@
 // Shalev-Shwartz 2013 for half-planes), so that every answer takes about half
 // of what is left, and no question is one the cone already answers.
 //
-// The weight: a quarter on the functions with |A|, |B| <= 3 (those a person
-// thinks of, core/SimpleFunctions.h), spread evenly over those left, three
-// quarters spread evenly over every function left. Measured by
-// bench/halving_bench (share 0, 1/8, 1/4, 1/2; see the README): with no share
-// the simple functions need more questions than the classic strategy
-// (32 x 32: 19.66 against 16.08 on average); a quarter brings them below it
-// and keeps every grid within one question of the least possible.
+// The weight of a function is its prior: (1 - s) / N0, plus s / S0 when it
+// has small coefficients (|A|, |B| <= 3: those a person thinks of,
+// core/SimpleFunctions.h), N0 and S0 the numbers of all and of the simple
+// functions of the grid; the share s is a quarter. Measured by
+// bench/halving_bench (every function of the grids 2 ... 16 and 32 x 32, the
+// simple ones of 10, 16, 32, 100 a side, 10,000 uniform ones of 100 x 100):
+// with no share the simple functions need more questions than the classic
+// strategy (16 x 16: 15.62 against 13.94 on average; 100 x 100: 22.2 against
+// 19.6); a quarter brings them below it on 10, 16 and 32 a side (13.91
+// against 13.94 on 16 x 16); a third or a half costs the mean of all
+// functions (32 x 32: 19.68 with a third, above the least possible + 0.3 =
+// 19.66; 19.58 with a quarter).
+//
+// The guard of the worst case: a point is asked only if either answer leaves
+// at most 2^(q - 1) functions, q the questions left of the budget
+// ceil(log2 N0) (where no point is, only the points that split the functions
+// best are eligible); the weight chooses among the eligible points. Without
+// it the weight costs the worst case (15 x 15: 17 questions, one above
+// ceil(log2 N) + 1).
 //
 // The functions left are counted exactly (core/VersionSpace.h). While more
 // than kExactLimit are left the split is measured on kSamples of them drawn
@@ -39,12 +51,16 @@ class THalvingChooser {
  public:
   static constexpr std::int64_t kExactLimit = 16384;
   static constexpr std::int32_t kSamples = 4096;
-  // The guard's budget grows by kSampleSlack while the split is sampled.
+  // The guard's budget grows by kSampleSlack while the split is sampled
+  // (benchmark: 1 brings the simple functions of 100 x 100 to 19.0 questions
+  // on average but the worst of 10,000 uniform ones to 28, the mean to 26.23),
+  // and its limit is kSampleMargin of 2^(q - 1) there: a sample of 4,096
+  // measures a split to about 1.5 %.
   static constexpr int kSampleSlack = 0;
+  static constexpr double kSampleMargin = 0.9;
   // The share of the weight on the simple functions: kShareNum / kShareDen.
   static constexpr std::int64_t kShareNum = 1;
-  static constexpr std::int64_t kShareDen = 3;
-
+  static constexpr std::int64_t kShareDen = 4;
 
   THalvingChooser(std::int32_t K1, std::int32_t K2);
   void Answer(std::int32_t X, std::int32_t Y, bool Value);
@@ -53,14 +69,18 @@ class THalvingChooser {
   // The next question; false when one function is left (or none: answers
   // that contradict each other).
   bool Next(std::int32_t& X, std::int32_t& Y) const;
-  // Changes the share of the weight of the simple functions (the benchmark
-  // that chose it); Den > 0, 0 <= Num <= Den.
-  void SetSampleSlack(int Slack) { sampleSlack_ = Slack; }
+  // The settings above, changed by the benchmark that chose them: the
+  // guard's slack while sampled (for the first Answers answers), its margin,
+  // and the share of the simple functions (Den > 0, 0 <= Num <= Den).
+  void SetSampleSlack(int Slack, int Answers = 1000) {
+    sampleSlack_ = Slack;
+    slackAnswers_ = Answers;
+  }
+  void SetSampleMargin(double Margin) { sampleMargin_ = Margin; }
   void SetShare(std::int64_t Num, std::int64_t Den) {
     shareNum_ = Num;
     shareDen_ = Den;
   }
-
 
  private:
   TVersionSpace space_;
@@ -71,6 +91,8 @@ class THalvingChooser {
   std::int64_t shareNum_ = kShareNum, shareDen_ = kShareDen;
   int answers_ = 0;
   int sampleSlack_ = kSampleSlack;
+  int slackAnswers_ = 1000;
+  double sampleMargin_ = kSampleMargin;
 };
 
 PROBE_NUM_BEGIN
