@@ -20,8 +20,12 @@
 // functions of a grid instead of N tasks (32 x 32: 638,693 choices). The
 // timing runs whole tasks of the strategy (cone and report included).
 //
-//   halving_bench [--quick] [--share NUM DEN] [--threads T]
-// --quick leaves out 32 x 32 and the 100 x 100 families but the timing.
+//   halving_bench [--quick] [--timing] [--threads T] [--share NUM DEN]
+//                 [--sample-slack S] [--slack-answers A] [--sample-margin M]
+//                 [--large | --uniform | --only100]
+// --quick: the grids up to 16 alone; --timing: the timing alone; the others
+// change the chooser's settings (THalvingChooser) or pick families, for the
+// measurements that chose the settings.
 #include <malloc.h>
 #include <time.h>
 
@@ -355,6 +359,10 @@ int main(int argc, char** argv) {
   bool quick = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    if (std::strcmp(argv[i], "--timing") == 0) {
+      Timing(5);
+      return 0;
+    }
     if (std::strcmp(argv[i], "--share") == 0 && i + 2 < argc) {
       g_shareNum = std::atoll(argv[i + 1]);
       g_shareDen = std::atoll(argv[i + 2]);
