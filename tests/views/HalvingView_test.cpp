@@ -98,7 +98,9 @@ class HalvingView : public testing::Test {
   }
   // One task of probeview with the halving strategy; returns the report.
   std::string Task(int K1, int K2, std::int64_t A, std::int64_t B, std::int64_t C, int UndoAt) {
-    const std::string path = testing::TempDir() + "halving_view_report";
+    // One file per test: ctest runs the tests of this program side by side.
+    const std::string path = testing::TempDir() + "halving_view_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name();
     TText history;
     EXPECT_EQ(history.Rewrite(path), 0);
     TPerson::Start(A, B, C, UndoAt, K1, K2);
@@ -177,7 +179,7 @@ TEST_F(HalvingView, TheTitleCountsTheFunctionsLeftAndDecidedPointsAreDimmed) {
 TEST_F(HalvingView, TheClassicViewCountsTheFunctionsLeftInItsTitle) {
   std::string reports[2];
   for (const bool show : {false, true}) {
-    const std::string path = testing::TempDir() + "classic_view_report";
+    const std::string path = testing::TempDir() + "halving_view_classic_report";
     TText history;
     ASSERT_EQ(history.Rewrite(path), 0);
     TPerson::Start(3, -1, 4, 0, 8, 8);
