@@ -99,6 +99,10 @@ void SetWindowTitle(const std::string& Title);
 // name and a dash ("probeview — point (4, 0)"); "" shows the plain name again.
 // CloseGraph and InitGraph clear it.
 void SetWindowCaption(const std::string& Caption);
+// Says how far the task is at the end of the window's title, after a middle
+// dot ("probeview — question 3: ... · 1,204 functions still possible"); ""
+// shows none. CloseGraph and InitGraph clear it.
+void SetWindowProgress(const std::string& Text);
 // The title the window shows (UTF-8).
 std::string WindowTitle();
 // Shows the surface in the window if it changed since it was last shown;

@@ -50,6 +50,7 @@ struct TWindow {
   std::string VideoChoice;  // the environment the window was opened under
   std::string Title;    // the program's name
   std::string Caption;  // what the window is asking about ("" none)
+  std::string Progress;  // how far the task is ("" none)
   std::vector<std::uint32_t> Frame;
 };
 
@@ -82,7 +83,8 @@ std::string VideoChoice() {
 
 std::string ShownTitle() {
   const TWindow& w = Win();
-  return w.Caption.empty() ? w.Title : w.Title + " \u2014 " + w.Caption;
+  const std::string named = w.Caption.empty() ? w.Title : w.Title + " \u2014 " + w.Caption;
+  return w.Progress.empty() ? named : named + " \u00b7 " + w.Progress;
 }
 
 void ShowTitle() {
@@ -134,6 +136,7 @@ namespace graph_detail {
 void CloseGraphWindow() {
   // The window stays, showing the last picture, for the next task.
   Win().Caption.clear();
+  Win().Progress.clear();
   ShowTitle();
 }
 
@@ -197,6 +200,7 @@ bool OpenGraphWindow(std::string& Why) {
   TWindow& w = Win();
   if ((w.Window || w.Unseen) && w.VideoChoice == VideoChoice()) {
     w.Caption.clear();
+    w.Progress.clear();
     ShowTitle();
     // A new task: the window comes to the front and takes the keyboard, so
     // that the question is seen and its answer typed where it is asked (the
@@ -257,6 +261,7 @@ bool OpenGraphWindow(std::string& Why) {
   w.Lost = false;
   w.VideoChoice = VideoChoice();
   w.Caption.clear();
+  w.Progress.clear();
   if (w.Title.empty()) w.Title = ProgramName();
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (dummy ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   // A new window opens at the whole-number scale that suits the screen; a
@@ -303,6 +308,12 @@ void SetWindowTitle(const std::string& Title) {
 void SetWindowCaption(const std::string& Caption) {
   if (Win().Caption == Caption) return;
   Win().Caption = Caption;
+  ShowTitle();
+}
+
+void SetWindowProgress(const std::string& Text) {
+  if (Win().Progress == Text) return;
+  Win().Progress = Text;
   ShowTitle();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Oracle.h"
 #include "core/ThresholdFunction.h"
+#include "graphics/graph_display.h"
 #include "views/GraphAlg.h"
 
 PROBE_NUM_BEGIN
@@ -38,6 +39,8 @@ void RunBatchTask(const TB2dRecord& R, PText History, bool& ReportKeyGiven, bool
     alone.Done();
     return;
   }
+  // The title counts the functions still possible where a person sees it.
+  Alg.ShowProgress = GraphWindowIsSeen();
   Alg.Init(R.K1, R.K2, &Oracle, &TargetFunction, History);
   Alg.ReportKeyGiven = ReportKeyGiven;
   const TTaskEnd end(ReportKeyGiven);

@@ -11,6 +11,7 @@
 #include "views/DialogOracle.h"
 #include "views/GraphAlg.h"
 #include "views/GraphGame.h"
+#include "views/GraphHalving.h"
 #include "views/ViewHelpers.h"
 #include "core/Oracle.h"
 #include "core/ThresholdFunction.h"
@@ -28,18 +29,41 @@
 #include "programs/FolderLock.h"
 
 namespace {
-// The algorithm object of probeview, initialised anew for every task (the
+// The algorithm objects of probeview, initialised anew for every task (the
 // batch has its own, programs/BatchTask.cpp).
 TGraphAlg Alg;
+TGraphHalving HalvingAlg;
+
+// One record of probebatch deciphered by the halving strategy with its view
+// (the window, two presses of q, the report to History); the grid must be
+// within HalvingFits.
+void RunHalvingBatchTask(const TB2dRecord& R, PText History) {
+  TABCOracle Oracle(R.A, R.B, R.C);
+  TThresholdFunction TargetFunction;
+  struct TEnd {
+    ~TEnd() { HalvingAlg.Done(); }
+  } end;
+  HalvingAlg.Init(R.K1, R.K2, &Oracle, &TargetFunction, History);
+  (void)HalvingAlg.Run();
+}
 }  // namespace
 
 namespace {
 // One record of the batch, its report to <Output>. A stop with 215 names the
 // record (<No>, numbered from 1) with its fields.
-void DecipherRecord(const TB2dRecord& R, int No, TText& Output, bool Wide) {
+void DecipherRecord(const TB2dRecord& R, int No, TText& Output, bool Wide, bool Halving) {
   const std::string record = "b2d.dat, record " + std::to_string(No) + " (K1 " + std::to_string(R.K1) + ", K2 " +
                              std::to_string(R.K2) + ", A " + std::to_string(R.A) + ", B " + std::to_string(R.B) +
                              ", C " + std::to_string(R.C) + ")";
+  if (Halving) {
+    if (!HalvingFits(R.K1, R.K2)) {
+      RunError(rt::kRangeCheck, "b2d.dat, record " + std::to_string(No) + ": grid " + std::to_string(R.K1) + " x " +
+                                    std::to_string(R.K2) + " is beyond the halving strategy's limit of " +
+                                    std::to_string(kHalvingMaxSide) + " x " + std::to_string(kHalvingMaxSide));
+    }
+    RunHalvingBatchTask(R, &Output);
+    return;
+  }
   bool ReportKeyGiven = false;
   if (!Wide) {
     const TOverflowContext overflow(record + ": beyond 32-bit arithmetic; probebatch --wide deciphers it");
@@ -63,7 +87,7 @@ void DecipherRecord(const TB2dRecord& R, int No, TText& Output, bool Wide) {
 }
 }  // namespace
 
-int RunProbebatch(bool Wide) {
+int RunProbebatch(bool Wide, bool Halving) {
   StartProgram();  // main has done it already; a test that runs the driver in-process has not
   SetWindowTitle("probebatch");
   std::unique_ptr<TTextIn> InputFile;
@@ -101,7 +125,7 @@ int RunProbebatch(bool Wide) {
   while (Records.HasRecord()) {
     CheckInterrupt();
     const TB2dRecord R = Records.Read();
-    DecipherRecord(R, Records.RecordNo(), OutputFile, Wide);
+    DecipherRecord(R, Records.RecordNo(), OutputFile, Wide, Halving);
     OutputFile.Commit();
     // Closed once the function was known: its report is written; the records
     // after it are not deciphered, and the status says the run was cut short.
@@ -190,11 +214,15 @@ constexpr TDialogueHints kProbegameHints = {
     "play in the window: a left click asks a grid point, a right click draws, q gives up\n",
     "play here: type a grid point as x y and Enter to ask it; q gives up"};
 
-int RunProbeview() {
-  return RunDialogue("probeview", kProbeviewHints, [](std::int32_t K1, std::int32_t K2, TText& Console) {
+int RunProbeview(bool Halving) {
+  return RunDialogue("probeview", kProbeviewHints, [Halving](std::int32_t K1, std::int32_t K2, TText& Console) {
     TDialogOracle Oracle;
     TThresholdFunction TargetFunction;
-    RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
+    if (Halving) {
+      RunAnsweredTask(HalvingAlg, [&] { HalvingAlg.Init(K1, K2, &Oracle, &TargetFunction, &Console); }, Oracle);
+    } else {
+      RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
+    }
   });
 }
 

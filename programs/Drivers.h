@@ -9,14 +9,18 @@
 // completed before stays in "b2d_out.dat"; a failed write, 101, cuts the file
 // back to the end of the last complete report). Wide (--wide): a record whose
 // 32-bit arithmetic overflows is deciphered again with 128-bit arithmetic
-// instead of stopping the program with 215.
-int RunProbebatch(bool Wide = false);
+// instead of stopping the program with 215. Halving: the halving strategy
+// deciphers every record (Wide does not apply); a record whose grid is beyond
+// its limit (HalvingFits, core/Halving.h) stops the run with 201 before it
+// is deciphered, one line on standard error naming the record, its size and
+// the limit, the reports before it kept.
+int RunProbebatch(bool Wide = false, bool Halving = false);
 
 // probeview: asks at the console for a grid size and lets the person answer
 // the queries in the graphics window, task after task, until a size outside
 // 2 .. 100 (or the end of the input) ends it; the reports go to standard
-// output. Returns 0.
-int RunProbeview();
+// output. Returns 0. Halving: the halving strategy asks the questions.
+int RunProbeview(bool Halving = false);
 
 // probegame: asks at the console for a grid size as probeview does, picks a
 // random threshold function for the grid and lets the person play the

@@ -19,6 +19,14 @@ const TProgramInfo kProbeviewInfo = {
     "\"That's all\" press q: the report goes to the console; q again for the next\n"
     "grid size, which may also be typed into the window.\n"
     "\n"
+    "  --strategy classic  (the default) the corners, bisection of the sides and\n"
+    "                      a parallelogram squeezed towards the line\n"
+    "  --strategy halving  each question splits the functions still possible\n"
+    "                      about in half: at most one question more than any\n"
+    "                      strategy needs (see README.md); the window dims the\n"
+    "                      points already decided\n"
+    "The window's title says how many functions are still possible.\n"
+    "\n"
     "Files: reads none; the reports go to standard output (code page 866, CR LF;\n"
     "converted to UTF-8 on a terminal whose locale uses UTF-8).\n"
     "Without a graphical display (DISPLAY or WAYLAND_DISPLAY), or with\n"
@@ -31,8 +39,10 @@ const TProgramInfo kProbeviewInfo = {
     "the window was closed before the function was known, Ctrl-C, or the keys ran\n"
     "out. Closed once the function is known (its report written first), or at the\n"
     "size prompt, the window ends the program with 0.\n",
-    "",
-    false};
+    " [--strategy classic|halving]",
+    false,
+    {},
+    {{"--strategy", {"classic", "halving"}}}};
 
 const TProgramInfo kProbebatchInfo = {
     "probebatch",
@@ -47,7 +57,12 @@ const TProgramInfo kProbebatchInfo = {
     "          side on) is deciphered again, by the same steps, with 128-bit\n"
     "          arithmetic, and its report gives the exact result, numbers of\n"
     "          any length written in full. Every other record's report is the\n"
-    "          same as without --wide.\n"
+    "          same as without --wide (the classic strategy).\n"
+    "  --strategy classic  (the default) corners, bisection, parallelogram\n"
+    "  --strategy halving  each question splits the functions still possible\n"
+    "          about in half (see README.md); grids up to 100 x 100: a record\n"
+    "          beyond that stops the run with status 201 and one line on\n"
+    "          standard error, the reports before it kept\n"
     "\n"
     "Files: reads b2d.dat and writes b2d_out.dat, both in the working directory\n"
     "(code page 866, CR LF); nothing goes to the console.\n"
@@ -55,14 +70,17 @@ const TProgramInfo kProbebatchInfo = {
     "Exit status: 0 normal end; 1 the window cannot be opened; 2 a bad command\n"
     "line; 2, 3, 5 b2d.dat missing or unreadable, or b2d_out.dat impossible to\n"
     "create; 100, 101 a read or write error; 106 a number that is not a 32-bit\n"
-    "integer; 201 a record without grid points, or a range violation; 215 an\n"
+    "integer; 201 a record without grid points, a record beyond the halving\n"
+    "strategy's limit (one line on standard error names it), or a range\n"
+    "violation; 215 an\n"
     "overflow inside a task (with --wide: of the 128-bit arithmetic); 255 the\n"
     "window was closed, Ctrl-C, or the keys ran out. Every report completed\n"
     "before a stop stays in b2d_out.dat; a window closed once the function is\n"
     "known writes its report first.\n",
-    " [--wide]",
+    " [--wide] [--strategy classic|halving]",
     false,
-    {"--wide"}};
+    {"--wide"},
+    {{"--strategy", {"classic", "halving"}}}};
 
 const TProgramInfo kProbegameInfo = {
     "probegame",
@@ -100,13 +118,51 @@ const TProgramInfo kShowreportInfo = {
 
 namespace {
 bool IsOption(const std::string& Arg) { return Arg.size() > 1 && Arg[0] == '-'; }
+
+const TValueOption* ValueOptionOf(const TProgramInfo& Info, const std::string& Name) {
+  for (const TValueOption& o : Info.ValueOptions) {
+    if (o.Name == Name) return &o;
+  }
+  return nullptr;
+}
+
+std::string Choices(const TValueOption& O) {
+  std::string c;
+  for (std::size_t i = 0; i < O.Allowed.size(); ++i) c += (i == 0 ? "" : i + 1 == O.Allowed.size() ? " or " : ", ") + O.Allowed[i];
+  return c;
+}
 }  // namespace
 
 TCommandLine ParseCommandLine(const TProgramInfo& Info, const std::vector<std::string>& Args) {
   TCommandLine line;
   bool optionsEnd = false;
-  for (const std::string& arg : Args) {
-    if (!optionsEnd && arg == "--") {
+  auto refuse = [&line](const std::string& Message) {
+    if (line.Message.empty()) line.Message = Message;
+  };
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    const std::string& arg = Args[i];
+    const std::size_t eq = arg.find('=');
+    const TValueOption* valued = optionsEnd ? nullptr : ValueOptionOf(Info, arg.substr(0, eq));
+    if (valued != nullptr) {
+      std::string value;
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+      } else if (i + 1 < Args.size()) {
+        value = Args[++i];
+      } else {
+        refuse(std::string(Info.Name) + ": option '" + valued->Name + "' needs a value: " + Choices(*valued) + " (" +
+               Info.Name + " --help shows the usage)\n");
+        continue;
+      }
+      bool known = false;
+      for (const std::string& a : valued->Allowed) known = known || a == value;
+      if (!known) {
+        refuse(std::string(Info.Name) + ": unknown value '" + value + "' of option '" + valued->Name + "': " +
+               Choices(*valued) + " (" + Info.Name + " --help shows the usage)\n");
+        continue;
+      }
+      line.Values.emplace_back(valued->Name, value);
+    } else if (!optionsEnd && arg == "--") {
       optionsEnd = true;
     } else if (!optionsEnd && (arg == "--help" || arg == "--version")) {
       if (line.Action == TCommandLine::Run) line.Action = arg == "--help" ? TCommandLine::ShowHelp : TCommandLine::ShowVersion;
@@ -137,6 +193,15 @@ std::string VersionText(const TProgramInfo& Info) {
   return std::string(Info.Name) + " (probe) " + PROBE_VERSION + "\n";
 }
 
+std::string OptionValue(const TProgramInfo& Info, const TCommandLine& Line, const std::string& Name) {
+  std::string value;
+  if (const TValueOption* o = ValueOptionOf(Info, Name); o != nullptr && !o->Allowed.empty()) value = o->Allowed[0];
+  for (const auto& [name, v] : Line.Values) {
+    if (name == Name) value = v;
+  }
+  return value;
+}
+
 bool HasFlag(const std::vector<std::string>& Flags, const std::string& Flag) {
   for (const std::string& f : Flags) {
     if (f == Flag) return true;
@@ -146,13 +211,22 @@ bool HasFlag(const std::vector<std::string>& Flags, const std::string& Flag) {
 
 int HandleCommandLine(const TProgramInfo& Info, int Argc, char** Argv, std::vector<std::string>* Operands,
                       std::vector<std::string>* Flags) {
+  TCommandLine line;
+  const int status = HandleCommandLine(Info, Argc, Argv, line);
+  if (status < 0) {
+    if (Operands != nullptr) *Operands = line.Operands;
+    if (Flags != nullptr) *Flags = line.Flags;
+  }
+  return status;
+}
+
+int HandleCommandLine(const TProgramInfo& Info, int Argc, char** Argv, TCommandLine& Line) {
   std::vector<std::string> args;
   for (int i = 1; i < Argc; ++i) args.emplace_back(Argv[i]);
-  const TCommandLine line = ParseCommandLine(Info, args);
+  Line = ParseCommandLine(Info, args);
+  const TCommandLine& line = Line;
   switch (line.Action) {
     case TCommandLine::Run:
-      if (Operands != nullptr) *Operands = line.Operands;
-      if (Flags != nullptr) *Flags = line.Flags;
       return -1;
     case TCommandLine::Refuse:
       std::fputs(line.Message.c_str(), stderr);

@@ -2,7 +2,15 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+// An option that takes a value ("--strategy halving" or "--strategy=halving"),
+// one of Allowed; the first of them is the default.
+struct TValueOption {
+  std::string Name;                  // "--strategy"
+  std::vector<std::string> Allowed;  // {"classic", "halving"}
+};
 
 // What a program says about itself.
 struct TProgramInfo {
@@ -11,6 +19,7 @@ struct TProgramInfo {
   const char* Usage; // the usage line's arguments after the name, "" for none
   bool TakesFiles;   // arguments that are no option are operands (showreport's files)
   std::vector<std::string> Flags = {};  // options of its own besides --help and --version ("--wide")
+  std::vector<TValueOption> ValueOptions = {};
 };
 
 // What the command line asks for.
@@ -18,6 +27,7 @@ struct TCommandLine {
   enum TAction { Run, ShowHelp, ShowVersion, Refuse } Action = Run;
   std::vector<std::string> Operands;  // the files, for a program that takes them
   std::vector<std::string> Flags;     // the program's own options given, each once, in the order first given
+  std::vector<std::pair<std::string, std::string>> Values;  // each value option given: name, value (the last one counts)
   std::string Message;                // for Refuse: the line for standard error
 };
 
@@ -42,6 +52,10 @@ int HandleCommandLine(const TProgramInfo& Info, int Argc, char** Argv, std::vect
                       std::vector<std::string>* Flags = nullptr);
 // Whether <Flag> is among <Flags>.
 bool HasFlag(const std::vector<std::string>& Flags, const std::string& Flag);
+// The value given for the value option <Name>, or its default.
+std::string OptionValue(const TProgramInfo& Info, const TCommandLine& Line, const std::string& Name);
+// HandleCommandLine with the whole parsed line (its values) in <Line>.
+int HandleCommandLine(const TProgramInfo& Info, int Argc, char** Argv, TCommandLine& Line);
 
 // The programs' descriptions.
 extern const TProgramInfo kProbeviewInfo;

@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   StartProgram();
-  std::vector<std::string> flags;
-  if (const int status = HandleCommandLine(kProbebatchInfo, argc, argv, nullptr, &flags); status >= 0) return status;
-  return RunProbebatch(HasFlag(flags, "--wide"));
+  TCommandLine line;
+  if (const int status = HandleCommandLine(kProbebatchInfo, argc, argv, line); status >= 0) return status;
+  return RunProbebatch(HasFlag(line.Flags, "--wide"), OptionValue(kProbebatchInfo, line, "--strategy") == "halving");
 }

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   StartProgram();
-  if (const int status = HandleCommandLine(kProbeviewInfo, argc, argv); status >= 0) return status;
-  return RunProbeview();
+  TCommandLine line;
+  if (const int status = HandleCommandLine(kProbeviewInfo, argc, argv, line); status >= 0) return status;
+  return RunProbeview(OptionValue(kProbeviewInfo, line, "--strategy") == "halving");
 }

@@ -62,6 +62,16 @@ void BeforeReport(const std::function<void()>& TakeBack, bool AwaitKey) {
   SetWindowCaption("");
 }
 
+void ShowFunctionsLeft(std::int64_t Count) {
+ const std::string plain = std::to_string(Count);
+  std::string digits;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (i > 0 && (plain.size() - i) % 3 == 0 && plain[i - 1] != '-') digits += ',';
+    digits += plain[i];
+  }
+  SetWindowProgress(digits + (Count == 1 ? " function still possible" : " functions still possible"));
+}
+
 bool InGridPicture(double X, double Y) {
   // Presses come from pixels of the picture, so the world point maps back to
   // the pixel exactly.

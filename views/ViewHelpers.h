@@ -52,6 +52,9 @@ inline bool IsTakeBackKey(char Key) { return Key == '\b' || Key == '\x7f'; }
 // margins, among the labels or on the title strips answers nothing.
 inline constexpr int kGridPictureMargin = 8;
 bool InGridPicture(double X, double Y);
+// Says in the window's title how many functions are still possible
+// ("1,204 functions still possible").
+void ShowFunctionsLeft(std::int64_t Count);
 // The title of a found function: "3x + -2y <= 5" with the byte 0xF3 as <=.
 std::string InequalityTitle(TNum A, TNum B, TNum C);
 }  // namespace graphview

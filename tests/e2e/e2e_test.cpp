@@ -1414,3 +1414,51 @@ TEST(BatchWide, ShowreportShowsAWideReport) {
   EXPECT_EQ(shown.Out.find('\r'), std::string::npos);
 }
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// probebatch --strategy halving: every record deciphered exactly, each of its
+// questions one the oracle answers, within ceil(log2 N) + 1 of them; the
+// classic reports unchanged by the option's default; a record beyond the
+// strategy's size limit stops the run with 201 and one line that names the
+// record, its size and the limit, the reports before it kept.
+
+TEST(BatchHalving, DeciphersEveryRecordAndStopsAtOneBeyondItsLimit) {
+  const std::string records = "10 10 2 3 12\r\n1 7 0 1 3\r\n100 100 -7 5 30\r\n16 9 1 -1 0\r\n";
+  const std::string dir = MakeTempDir("halving-batch");
+  WriteFileBytes(dir + "/b2d.dat", records + "101 3 1 1 1\r\n8 8 1 1 1\r\n");
+  TRunOptions o = Headless(dir, Keys(5));
+  o.Args = {"--strategy", "halving"};
+  const TRunResult r = RunProgram(kBatch, o);
+  ASSERT_FALSE(r.TimedOut);
+  EXPECT_EQ(r.Status, 201);
+  EXPECT_EQ(r.Err,
+            "Runtime error 201: range check error: b2d.dat, record 5: grid 101 x 3 is beyond the halving "
+            "strategy's limit of 100 x 100\n");
+  const auto reports = ParseReports(ReadFileBytes(dir + "/b2d_out.dat"));
+  const auto recs = Records(records);
+  ASSERT_EQ(reports.size(), recs.size());
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    const auto& t = recs[i];
+    const auto& rep = reports[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rep.Total, rep.Target) << "a question the earlier answers decided";
+    EXPECT_EQ(rep.Total, static_cast<int>(rep.Rows.size()));
+    for (std::int64_t y = 0; y < t.K2; ++y)
+      for (std::int64_t x = 0; x < t.K1; ++x)
+        ASSERT_EQ(rep.A * x + rep.B * y <= rep.C, t.A * x + t.B * y <= t.C) << x << "," << y;
+    for (const auto& row : rep.Rows) EXPECT_EQ(row[2] == 0, t.A * row[0] + t.B * row[1] <= t.C);
+  }
+  EXPECT_LE(reports[0].Total, 14);  // 10 x 10: 6,214 functions
+  EXPECT_LE(reports[2].Total, 27);  // 100 x 100: 60,797,790 functions
+
+  // The same records without the option, and with --strategy classic: the same bytes.
+  const std::string plainDir = MakeTempDir("halving-batch-plain"), classicDir = MakeTempDir("halving-batch-classic");
+  const TRunResult plain = RunBatchIn(plainDir, records, Keys(4), false);
+  WriteFileBytes(classicDir + "/b2d.dat", records);
+  TRunOptions oc = Headless(classicDir, Keys(4));
+  oc.Args = {"--strategy=classic"};
+  const TRunResult classic = RunProgram(kBatch, oc);
+  ASSERT_EQ(plain.Status, 0) << plain.Err;
+  ASSERT_EQ(classic.Status, 0) << classic.Err;
+  EXPECT_TRUE(ReadFileBytes(classicDir + "/b2d_out.dat") == ReadFileBytes(plainDir + "/b2d_out.dat"));
+}

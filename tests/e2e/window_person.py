@@ -23,6 +23,7 @@ Its waits: 1 to 4 the questions, 5 "That's all", 6 the final picture, 7 the
 size prompt.
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -186,8 +187,11 @@ def close_at_end():
 
 
 def question(n, x, y):
-    return "probeview \u2014 question %d: point (%d, %d) \u2014 0/y/left: holds \u00b7 1/n/right: fails " \
-           "\u00b7 Backspace: undo" % (n, x, y)
+    """A matcher of the title while question n asks for (x, y); the title ends with the count of the functions
+    still possible."""
+    return re.compile(re.escape("probeview \u2014 question %d: point (%d, %d) \u2014 0/y/left: holds \u00b7 "
+                                "1/n/right: fails \u00b7 Backspace: undo" % (n, x, y))
+                      + r" \u00b7 [\d,]+ functions? still possible$")
 
 
 def settled(w):
@@ -201,7 +205,7 @@ def slips():
     try:
         p.type("2 2\n")
         w = int(p.window())
-        wait_for("question 1", lambda: title_of(w) == question(1, 0, 0))
+        wait_for("question 1", lambda: question(1, 0, 0).match(title_of(w)))
         xdo("windowactivate", "--sync", w)
         # "0" held down until the X server has repeated it a few times (as
         # another client listening to the window sees it): one answer, for (0, 0).
@@ -212,24 +216,24 @@ def slips():
         xdo("keyup", "0")
         check("the key was repeated", repeated)
         settled(w)
-        wait_for("question 2", lambda: title_of(w) == question(2, 1, 0))
+        wait_for("question 2", lambda: question(2, 1, 0).match(title_of(w)))
 
         scale, ox, oy, _, _ = picture_origin(w)
         for lx, ly in ((600, 440), (70, 240), (320, 15)):  # the margins and the title strip
             click(w, ox + lx * scale, oy + ly * scale, 3)
         settled(w)
-        check("clicks beside the grid answer nothing", title_of(w) == question(2, 1, 0), title_of(w))
+        check("clicks beside the grid answer nothing", question(2, 1, 0).match(title_of(w)), title_of(w))
         click(w, ox + 400 * scale, oy + 300 * scale, 1)  # in the grid: a wrong answer, 0 for (1, 0)
-        wait_for("question 3", lambda: title_of(w) == question(3, 0, 1))
+        wait_for("question 3", lambda: question(3, 0, 1).match(title_of(w)))
         xdo("key", "BackSpace")
-        wait_for("question 2 again", lambda: title_of(w) == question(2, 1, 0))
+        wait_for("question 2 again", lambda: question(2, 1, 0).match(title_of(w)))
         check("Backspace in the window takes the wrong answer back", True)
         for n, (x, y, key) in enumerate(((1, 0, "1"), (0, 1, "0"), (1, 1, "1")), 2):
-            wait_for("question %d" % n, lambda: title_of(w) == question(n, x, y))
+            wait_for("question %d" % n, lambda: question(n, x, y).match(title_of(w)))
             p.press(key)
         wait_for("\"That's all\"", lambda: title_of(w).startswith("probeview \u2014 that's all"))
         p.press("\x7f")  # Backspace on the terminal
-        wait_for("question 4 again", lambda: title_of(w) == question(4, 1, 1))
+        wait_for("question 4 again", lambda: question(4, 1, 1).match(title_of(w)))
         check("Backspace on the terminal at \"That's all\" takes the last answer back", True)
         p.press("1")
         wait_for("\"That's all\" again", lambda: title_of(w).startswith("probeview \u2014 that's all"))

@@ -38,9 +38,50 @@ TEST(ParseCommandLine, OwnFlags) {
   }
 }
 
+// --strategy takes one of its values, after a blank or '=', the last one
+// given counting; classic when none is given. A missing or unknown value is
+// refused with a line that names the choices; probegame and showreport have
+// no such option.
+TEST(ParseCommandLine, StrategyValues) {
+  struct Case {
+    const char* name;
+    const TProgramInfo* info;
+    std::vector<std::string> args;
+    TCommandLine::TAction action;
+    const char* strategy;   // when run
+    const char* message;    // a part of the refusal
+  } cases[] = {
+      {"none: classic", &kProbeviewInfo, {}, TCommandLine::Run, "classic", ""},
+      {"probeview halving", &kProbeviewInfo, {"--strategy", "halving"}, TCommandLine::Run, "halving", ""},
+      {"with =", &kProbebatchInfo, {"--strategy=halving", "--wide"}, TCommandLine::Run, "halving", ""},
+      {"the last counts", &kProbebatchInfo, {"--strategy=halving", "--strategy", "classic"}, TCommandLine::Run, "classic", ""},
+      {"unknown value", &kProbeviewInfo, {"--strategy", "bisect"}, TCommandLine::Refuse, "",
+       "probeview: unknown value 'bisect' of option '--strategy': classic or halving"},
+      {"missing value", &kProbebatchInfo, {"--strategy"}, TCommandLine::Refuse, "",
+       "probebatch: option '--strategy' needs a value: classic or halving"},
+      {"probegame has none", &kProbegameInfo, {"--strategy", "halving"}, TCommandLine::Refuse, "", "unknown option"},
+      {"after --", &kShowreportInfo, {"--", "--strategy=halving"}, TCommandLine::Run, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TCommandLine line = ParseCommandLine(*c.info, c.args);
+    EXPECT_EQ(line.Action, c.action);
+    if (c.action == TCommandLine::Run) {
+      EXPECT_EQ(OptionValue(*c.info, line, "--strategy"), c.strategy);
+    }
+    EXPECT_NE(line.Message.find(c.message), std::string::npos) << line.Message;
+  }
+}
+
 TEST(HelpText, NamesTheFlagInTheUsageAndExplainsIt) {
   const std::string help = HelpText(kProbebatchInfo);
-  EXPECT_EQ(help.rfind("Usage: probebatch [--wide]\n", 0), 0u) << help;
+  EXPECT_EQ(help.rfind("Usage: probebatch [--wide] [--strategy classic|halving]\n", 0), 0u) << help;
+  for (const TProgramInfo* info : {&kProbebatchInfo, &kProbeviewInfo}) {
+    const std::string text = HelpText(*info);
+    EXPECT_NE(text.find("\n  --strategy classic  "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  --strategy halving  "), std::string::npos) << text;
+  }
+  EXPECT_EQ(HelpText(kProbegameInfo).find("--strategy"), std::string::npos);
   EXPECT_NE(help.find("\n  --wide  "), std::string::npos) << help;
   EXPECT_EQ(HelpText(kProbeviewInfo).find("--wide"), std::string::npos);
 }
