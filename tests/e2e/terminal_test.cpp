@@ -128,6 +128,9 @@ TEST(Terminal, CtrlZRestoresTheTerminalAndContinuingDropsWhatWasTypedMeanwhile) 
   P.Type("\x1a");  // Ctrl-Z at the third question: SIGTSTP
   ASSERT_TRUE(P.WaitUntilStopped());
   EXPECT_TRUE(P.InLineMode()) << "stopped with the terminal in key-at-a-time mode";
+  // What the program wrote before it stopped may still be on its way through
+  // the pseudo-terminal: the pastes' mark is turned off before the stop.
+  EXPECT_TRUE(P.WaitForOutput(kPasteOff, Asked)) << P.Output();
   EXPECT_FALSE(PasteMarksLeftOn(P.Output())) << "stopped with pastes still marked";
   // Typed while stopped, without the question in view (and the wrong answer
   // to the third question): dropped when the program continues.

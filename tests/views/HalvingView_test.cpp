@@ -16,6 +16,7 @@
 #include "platform/TextFile.h"
 #include "plot/gl.h"
 #include "tests/support/Picture.h"
+#include "tests/support/SdlDummyWindow.h"
 #include "views/DialogOracle.h"
 #include "views/GraphAlg.h"
 #include "views/GraphHalving.h"
