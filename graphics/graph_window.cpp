@@ -33,6 +33,9 @@
 // screensaver); libdbus keeps a buffer of its own until the process ends,
 // which SDL_Quit does not free. Not ours to release: tell LeakSanitizer.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// The count of suppressed leaks is not the program's output: standard error
+// stays the program's own.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 using namespace graph_detail;

@@ -323,6 +323,11 @@ TEST(Probebatch, SystemFailuresGiveTheirReasonAndTheOldOutputStays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' own runtime needs descriptors of its own (its reports
+    // read the process's maps): with four, it fails before the program does.
+    if (c.openFiles >= 0) continue;
+#endif
     const std::string dir = MakeTempDir("system-failure");
     c.setup(dir);
     if (!fs::exists(dir + "/b2d.dat")) WriteFileBytes(dir + "/b2d.dat", kGood);
