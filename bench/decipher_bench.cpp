@@ -27,7 +27,7 @@
 
 #include "tests/support/GridFunctions.h"
 #include "cones/motzkin.h"
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 #include "numbers/SpeedTricks.h"
 
 namespace {

@@ -49,7 +49,7 @@
 #include "Peers.h"
 #include "tests/support/CddReference.h"
 #include "cones/motzkin.h"
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <random>
 #include <vector>
 
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 
 namespace {
 

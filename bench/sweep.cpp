@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "tests/support/FunctionSpace.h"
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 
 int main(int argc, char** argv) {
   const std::int32_t maxSide = argc > 1 ? std::atoi(argv[1]) : 16;

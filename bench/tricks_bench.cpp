@@ -21,7 +21,7 @@
 #include "numbers/SpeedTricks.h"
 #include "containers/Alloc.h"
 #include "containers/strcts.h"
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 
 namespace {
 

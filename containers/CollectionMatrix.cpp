@@ -11,7 +11,6 @@
 
 #include "containers/Alloc.h"
 #include "containers/Limits.h"
-#include "containers/LongMatrix.h"
 #include "platform/RunError.h"
 
 using namespace strcts_limits;
@@ -204,17 +203,52 @@ TStatus TCollectionMatrix::InsTheRow(std::int16_t I, const void* P) {
   return 1;
 }
 
+namespace {
+// The bytes of a row around a column inserted at J: the items before it
+// (1..J-1), the items from J on (J..N), and one item.
+struct TColumnGap {
+  std::size_t Before, After, Size;
+};
+
+// Opens the gap in row <row> (of at least N + 1 items).
+void OpenGap(std::uint8_t* row, const TColumnGap& gap) {
+  std::memmove(row + gap.Before + gap.Size, row + gap.Before, gap.After);
+}
+
+// Takes the gap back out of the first <count> rows after a widening failed
+// at the next one: each row gets a narrow buffer of <narrow> bytes again
+// while those can be had; once one cannot, the items of the remaining rows
+// are moved back inside their wide buffers, which they keep (the contents
+// restored, every buffer still holding at least NLimit items). -1 when every
+// row got its narrow buffer back, -2 otherwise.
+TStatus UndoWidening(void** data, std::int16_t count, const TColumnGap& gap, std::size_t narrow) {
+  TStatus result = -1;
+  for (std::int16_t k = 1; k <= count; ++k) {
+    auto* w = static_cast<std::uint8_t*>(data[k - 1]);
+    if (!w) continue;
+    auto* back = result == -1 ? static_cast<std::uint8_t*>(TryAlloc(narrow)) : nullptr;
+    if (back) {
+      std::memcpy(back, w, gap.Before);
+      std::memcpy(back + gap.Before, w + gap.Before + gap.Size, gap.After);
+      TryFree(w);
+      data[k - 1] = back;
+    } else {
+      result = -2;
+      std::memmove(w + gap.Before, w + gap.Before + gap.Size, gap.After);
+    }
+  }
+  return result;
+}
+}  // namespace
+
 TStatus TCollectionMatrix::InsCol(std::int16_t J) {
   Touch();
   CheckIndex(J, Inc16(N), "column insertion index out of range");
   const std::size_t size = ItemSize;
-  const std::size_t before = static_cast<std::size_t>(J - 1) * size;     // items 1..J-1
-  const std::size_t after = static_cast<std::size_t>(N - J + 1) * size;  // items J..N
+  const TColumnGap gap{static_cast<std::size_t>(J - 1) * size, static_cast<std::size_t>(N - J + 1) * size, size};
   if (N < NLimit) {
-    for (std::int16_t i = 1; i <= M; ++i) {
-      auto* row = static_cast<std::uint8_t*>(Data[i - 1]);
-      if (row) std::memmove(row + before + size, row + before, after);
-    }
+    for (std::int16_t i = 1; i <= M; ++i)
+      if (auto* row = static_cast<std::uint8_t*>(Data[i - 1])) OpenGap(row, gap);
     ++N;
     return 1;
   }
@@ -225,36 +259,18 @@ TStatus TCollectionMatrix::InsCol(std::int16_t J) {
     return -1;
   }
   const std::size_t wide = BufferBytes(CheckedAdd(NLimit, NDelta), ItemSize);
-  const std::size_t narrow = static_cast<std::size_t>(NLimit) * size;
   for (std::int16_t i = 1; i <= M; ++i) {
     auto* old = static_cast<std::uint8_t*>(Data[i - 1]);
     if (!old) continue;
     auto* row = static_cast<std::uint8_t*>(TryAlloc(wide));
     if (!row) {
-      // Undo the rows widened so far. When a narrow buffer cannot be had
-      // either, the items are moved back inside the wide buffer, which the row
-      // keeps: the contents are restored and every buffer holds at least
-      // NLimit items, but the widening reports -2.
-      TStatus result = -1;
-      for (std::int16_t k = 1; k < i; ++k) {
-        auto* w = static_cast<std::uint8_t*>(Data[k - 1]);
-        if (!w) continue;
-        auto* back = result == -1 ? static_cast<std::uint8_t*>(TryAlloc(narrow)) : nullptr;
-        if (back) {
-          std::memcpy(back, w, before);
-          std::memcpy(back + before, w + before + size, after);
-          TryFree(w);
-          Data[k - 1] = back;
-        } else {
-          result = -2;
-          std::memmove(w + before, w + before + size, after);
-        }
-      }
+      const TStatus result = UndoWidening(Data, static_cast<std::int16_t>(i - 1), gap,
+                                          static_cast<std::size_t>(NLimit) * size);
       Error();
       return result;
     }
-    std::memcpy(row, old, before);
-    std::memcpy(row + before + size, old + before, after);
+    std::memcpy(row, old, gap.Before);
+    std::memcpy(row + gap.Before + gap.Size, old + gap.Before, gap.After);
     TryFree(old);
     Data[i - 1] = row;
   }

@@ -1,14 +1,17 @@
 // The storage limits of the containers and the checks that keep every index,
 // count and size inside them. A violation stops the program with the
 // range-check error (201), so nothing can read or write outside a buffer.
-// Shared by the container sources only.
+// The limits are seen wherever the matrices are (containers/Matrix.h); the
+// checks are for the container sources.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "containers/Matrix.h"  // kMaxRows, kMaxBufferBytes
 #include "platform/RunError.h"
+
+constexpr std::int16_t kMaxRows = 16383;      // slot index range 1..16383
+constexpr std::int32_t kMaxBufferBytes = 65535;
 
 namespace strcts_limits {
 

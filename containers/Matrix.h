@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "containers/Limits.h"   // kMaxRows, kMaxBufferBytes
 #include "platform/objstream.h"  // TObject, TStream
 
 class TText;
@@ -19,9 +20,6 @@ using TStatus = std::int8_t;
 // slot array itself (a row of a TLongMatrix is seen through TLongRow).
 using PByteArray = std::uint8_t*;
 using PPointerArray = void**;
-
-constexpr std::int16_t kMaxRows = 16383;      // slot index range 1..16383
-constexpr std::int32_t kMaxBufferBytes = 65535;
 
 // Abstract two-dimensional table of fixed-size items.
 class TMatrix : public TObject {

@@ -6,11 +6,14 @@
 #include <memory>
 #include <utility>
 
-#include "containers/CollectionMatrix.h"
-#include "containers/Set.h"
-
-inline bool ConstructionFailed(const TCollectionMatrix& m) { return m.LoadFailed(); }
-inline bool ConstructionFailed(const TSet& s) { return s.InitFailed(); }
+// A matrix tells a failed load (LoadFailed), a set a failed start (InitFailed).
+template <class T>
+bool ConstructionFailed(const T& object) {
+  if constexpr (requires { object.LoadFailed(); })
+    return object.LoadFailed();
+  else
+    return object.InitFailed();
+}
 
 template <class T, class... Args>
 T* NewOrNull(Args&&... args) {

@@ -15,6 +15,44 @@ namespace SystemP {
 namespace {
 constexpr std::size_t kMaxString = 255;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The syntax of a real number: an optional sign, digits, optionally a point
+// and digits, optionally an exponent (e or E, an optional sign, digits).
+class TRealSyntax {
+ public:
+  TRealSyntax(std::string_view s, std::size_t from) : s_(s), i_(from) {}
+
+  // The position of the first character that does not fit (the length when
+  // the text stops too early), or npos when the whole text is a number.
+  std::size_t FirstMisfit() {
+    Sign();
+    if (!Digits()) return i_;
+    if (Take('.') && !Digits()) return i_;
+    if (Take('e') || Take('E')) {
+      Sign();
+      if (!Digits()) return i_;
+    }
+    return i_ < s_.size() ? i_ : std::string_view::npos;
+  }
+
+ private:
+  bool Take(char c) {
+    if (i_ >= s_.size() || s_[i_] != c) return false;
+    ++i_;
+    return true;
+  }
+  void Sign() {
+    if (!Take('+')) Take('-');
+  }
+  bool Digits() {
+    const std::size_t from = i_;
+    while (i_ < s_.size() && IsDigit(s_[i_])) ++i_;
+    return i_ > from;
+  }
+
+  std::string_view s_;
+  std::size_t i_;
+};
 }  // namespace
 
 void MovePointer(void*& P, std::uint16_t Count) {
@@ -57,29 +95,12 @@ bool Str2Real(std::string_view S, double& R) {
   std::size_t i = 0;
   while (i < len && S[i] == ' ') ++i;
   const std::size_t start = i;
-  // Each step either moves on or reports the position of the offending
-  // character (one past the end when the text stops too early).
-  auto fail = [&](std::size_t at) {
-    R = static_cast<double>(at + 1);
+  // A misfit reports its position (one past the end when the text stops too early).
+  const std::size_t misfit = TRealSyntax(S, start).FirstMisfit();
+  if (misfit != std::string_view::npos) {
+    R = static_cast<double>(misfit + 1);
     return false;
-  };
-  auto digits = [&]() {
-    std::size_t from = i;
-    while (i < len && IsDigit(S[i])) ++i;
-    return i > from;
-  };
-  if (i < len && (S[i] == '+' || S[i] == '-')) ++i;
-  if (!digits()) return fail(i);
-  if (i < len && S[i] == '.') {
-    ++i;
-    if (!digits()) return fail(i);
   }
-  if (i < len && (S[i] == 'e' || S[i] == 'E')) {
-    ++i;
-    if (i < len && (S[i] == '+' || S[i] == '-')) ++i;
-    if (!digits()) return fail(i);
-  }
-  if (i < len) return fail(i);
   const std::string text(S.substr(start));
   errno = 0;
   const double v = std::strtod(text.c_str(), nullptr);

@@ -144,8 +144,8 @@ void TDecipheringAlg::OnEnd() {
   // has D > 0, see Appeal), so it never collapses onto its lineality space
   // (-3), and 1 or 2 alike give its skeleton.
   static_cast<void>(StopOnNoMemory(Ostow(CurOstow.get(), CurCone.get(), CurIncidence.get(), CurBasis.get(), 0)));
-  Func->InitByCone(K1, K2, std::move(CurCone), std::move(CurOstow), std::move(CurIncidence),
-                   std::move(CurOnes), std::move(CurZeros));
+  Func->InitByCone(K1, K2, {std::move(CurCone), std::move(CurOstow), std::move(CurIncidence),
+                            std::move(CurOnes), std::move(CurZeros)});
   if (HistoryFile != nullptr) WriteReport();
   QueriesList.reset();
   CurBasis.reset();

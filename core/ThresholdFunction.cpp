@@ -88,8 +88,7 @@ void TThresholdFunction::InitByABC(std::int32_t X, std::int32_t Y, TNum A1, TNum
   ExtremeOnes.reset();
 }
 
-void TThresholdFunction::InitByCone(std::int32_t X, std::int32_t Y, UMatrix ACone, UMatrix AnOstow,
-                                    UMatrix AnIncidence, UMatrix Ones, UMatrix Zeros) {
+void TThresholdFunction::InitByCone(std::int32_t X, std::int32_t Y, TConeMatrices Matrices) {
   ABCAreKnown = false;
   K1 = X;
   K2 = Y;
@@ -100,26 +99,33 @@ void TThresholdFunction::InitByCone(std::int32_t X, std::int32_t Y, UMatrix ACon
   Incidence.reset();
   ExtremeZeros.reset();
   ExtremeOnes.reset();
-  if (!ACone || !AnOstow || !AnIncidence || !Ones || !Zeros) RunError(rt::kNullObject);
-  Cone = std::move(ACone);
-  Ostow = std::move(AnOstow);
-  Incidence = std::move(AnIncidence);
-  ExtremeZeros = std::move(Zeros);
-  ExtremeOnes = std::move(Ones);
+  if (!Matrices.Cone || !Matrices.Ostow || !Matrices.Incidence || !Matrices.Ones || !Matrices.Zeros)
+    RunError(rt::kNullObject);
+  Cone = std::move(Matrices.Cone);
+  Ostow = std::move(Matrices.Ostow);
+  Incidence = std::move(Matrices.Incidence);
+  ExtremeZeros = std::move(Matrices.Zeros);
+  ExtremeOnes = std::move(Matrices.Ones);
+  TakeHullOfZeros();
+  TakeCoefficientsOfOstow();
+}
 
-  // The true points become homogeneous points (x, y, 1), reduced to the
-  // vertices of their convex hull: when something reads them, if that cannot
-  // stop the program; otherwise now, so that a stop comes where it always has.
+// The true points become homogeneous points (x, y, 1), reduced to the
+// vertices of their convex hull: when something reads them, if that cannot
+// stop the program; otherwise now, so that a stop comes where it always has.
+void TThresholdFunction::TakeHullOfZeros() {
   for (std::int16_t i = 1; i <= ExtremeZeros->GetM(); ++i) ExtremeZeros->Put(i, 3, 1);
   if (SpeedTricks().HullOnRead && HullCannotOverflow(*ExtremeZeros)) {
     ExtremeZeros.Defer(ReduceToHull);
   } else {
     ReduceToHull(*ExtremeZeros);
   }
+}
 
-  // The ray with a positive margin and the smallest |C|; the first one wins a
-  // tie. The first ray with D > 0 is taken whatever its |C|, so that a ray
-  // with |C| = kNumMax (the start value) is not lost.
+// The ray with a positive margin and the smallest |C|; the first one wins a
+// tie. The first ray with D > 0 is taken whatever its |C|, so that a ray
+// with |C| = kNumMax (the start value) is not lost.
+void TThresholdFunction::TakeCoefficientsOfOstow() {
   TNum MinThresholdValue = kNumMax;
   for (std::int16_t i = 1; i <= Ostow->GetM(); ++i) {
     const TLongRow r = Ostow->Row(i);

@@ -23,11 +23,15 @@ class TThresholdFunction {
   // with coefficients only holds no matrices: any it held are freed.
   void InitByABC(std::int32_t X, std::int32_t Y, TNum A1, TNum A2, TNum A0);
 
+  // The five matrices of a finished deciphering, in the order they are handed over.
+  struct TConeMatrices {
+    UMatrix Cone, Ostow, Incidence, Ones, Zeros;
+  };
   // Takes ownership of the five matrices (they must all be present; a missing
   // one stops with 210), after freeing those of an earlier call:
-  //   ACone       -> Cone         (the irredundant inequalities of the final cone)
-  //   AnOstow     -> Ostow        (its skeleton; the coefficients come from it)
-  //   AnIncidence -> Incidence
+  //   Cone        -> Cone         (the irredundant inequalities of the final cone)
+  //   Ostow       -> Ostow        (its skeleton; the coefficients come from it)
+  //   Incidence   -> Incidence
   //   Zeros       -> ExtremeZeros (reduced to the extreme points of the true points:
   //                  when a bound shows that this cannot overflow, at its first
   //                  read, since nothing the programs do reads it)
@@ -35,8 +39,7 @@ class TThresholdFunction {
   // The coefficients are those of the first ray of Ostow with D > 0 and the
   // smallest |C| (|C| of kNumMax, 2147483647 in 32 bits, included); when no ray has D > 0, ABCAreKnown
   // stays false and A, B, C keep their values.
-  void InitByCone(std::int32_t X, std::int32_t Y, UMatrix ACone, UMatrix AnOstow, UMatrix AnIncidence,
-                  UMatrix Ones, UMatrix Zeros);
+  void InitByCone(std::int32_t X, std::int32_t Y, TConeMatrices Matrices);
 
   std::int32_t K1 = 0;
   std::int32_t K2 = 0;
@@ -49,6 +52,11 @@ class TThresholdFunction {
   UMatrix Incidence;     // value of every inequality at every ray
   TDeferredMatrix ExtremeZeros;  // 3 columns: homogeneous extreme points (x, y, 1) of the true points
   UMatrix ExtremeOnes;   // 3 columns: the false points (x, y, 1) in answer order
+
+ private:
+  // The steps of InitByCone after the hand-over.
+  void TakeHullOfZeros();
+  void TakeCoefficientsOfOstow();
 };
 using PThresholdFunction = TThresholdFunction*;
 PROBE_NUM_END

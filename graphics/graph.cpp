@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ProgramEnd.h"
 #include "platform/RunError.h"
 #include "numbers/SpeedTricks.h"
 #include "graphics/graph_internal.h"
@@ -123,12 +124,12 @@ bool PlainDrawing() { return !SpeedTricks().DrawingShortcuts; }
 
 void ThinLine(int x1, int y1, int x2, int y2, int color) {
   raster::TCanvas c = Canvas();
-  raster::Line(c, x1, y1, x2, y2, color, 0xFFFF, NormWidth, PlainDrawing());
+  raster::Line(c, {x1, y1}, {x2, y2}, {color, 0xFFFF, NormWidth}, PlainDrawing());
   if (c.Touched) State().Dirty = true;
 }
 
 void ThinLinePixels(int x1, int y1, int x2, int y2, std::vector<std::pair<int, int>>& out) {
-  raster::LinePixels(x1, y1, x2, y2, out);
+  raster::LinePixels({x1, y1}, {x2, y2}, out);
 }
 
 }  // namespace graph_detail
@@ -161,11 +162,15 @@ void MarkDrawn(const raster::TCanvas& c) {
   if (c.Touched) State().Dirty = true;
 }
 
-void StyledLine(int x1, int y1, int x2, int y2) {
+// The pen of the drawing state: its colour, line style and thickness.
+raster::TPen CurrentPen() {
   const TState& s = State();
+  return {s.Color, raster::LinePattern(s.Line.linestyle, s.Line.upattern), s.Line.thickness};
+}
+
+void StyledLine(int x1, int y1, int x2, int y2) {
   raster::TCanvas c = Canvas();
-  raster::Line(c, x1, y1, x2, y2, s.Color, raster::LinePattern(s.Line.linestyle, s.Line.upattern),
-               s.Line.thickness, PlainDrawing());
+  raster::Line(c, {x1, y1}, {x2, y2}, CurrentPen(), PlainDrawing());
   MarkDrawn(c);
 }
 
@@ -176,7 +181,7 @@ void StyledLine(int x1, int y1, int x2, int y2) {
 void InitGraph(int& GraphDriver, int& GraphMode, const std::string& PathToDriver) {
   static bool hooked = false;
   if (!hooked) {
-    AtRunErrorExit(ExitHook);
+    AtProgramEnd(ExitHook);
     hooked = true;
   }
   if (State().Open) CloseGraph();
@@ -383,7 +388,7 @@ void Circle(int x, int y, int Radius) {
     return;
   }
   raster::TCanvas c = Canvas();
-  raster::EllipseOutline(c, x, y, Radius, Radius, State().Color, State().Line.thickness);
+  raster::EllipseOutline(c, {x, y, Radius, Radius}, State().Color, State().Line.thickness);
   MarkDrawn(c);
 }
 
@@ -394,7 +399,7 @@ void FillEllipse(int x, int y, int XRadius, int YRadius) {
     return;
   }
   raster::TCanvas c = Canvas();
-  raster::FillEllipse(c, x, y, XRadius, YRadius, CurrentFill(), State().Color);
+  raster::FillEllipse(c, {x, y, XRadius, YRadius}, CurrentFill(), State().Color);
   MarkDrawn(c);
 }
 
@@ -406,10 +411,8 @@ void FillPoly(int NumPoints, const PointType* Points) {
   }
   std::vector<raster::TPixel> pts(static_cast<std::size_t>(NumPoints));
   for (std::size_t i = 0; i < pts.size(); ++i) pts[i] = {Points[i].x, Points[i].y};
-  const TState& s = State();
   raster::TCanvas c = Canvas();
-  raster::FillPolygon(c, pts.data(), NumPoints, CurrentFill(), s.Color,
-                      raster::LinePattern(s.Line.linestyle, s.Line.upattern), s.Line.thickness, PlainDrawing());
+  raster::FillPolygon(c, pts.data(), NumPoints, CurrentFill(), CurrentPen(), PlainDrawing());
   MarkDrawn(c);
 }
 

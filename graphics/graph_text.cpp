@@ -51,56 +51,87 @@ constexpr double kBaseline = 9.0;
 // the height of BGI's stroked fonts at that size.
 constexpr double kUnitsToPixels = 0.5;
 
-// Parses a .jhf file: each glyph is a 5-column number, a 3-column count of
-// coordinate pairs (the first pair holds the left and right bearings) and the
-// pairs as letters offset from 'R'; " R" lifts the pen. Long glyphs may run
-// on over several lines. The glyphs stand in file order for the bytes from 32
-// on. Returns false unless all of 32..126 are read.
-bool ParseJhf(const std::string& text, TStrokedFont& font) {
-  font.Glyphs.assign(256, TGlyph{});
-  std::size_t pos = 0;
-  int code = 32;
-  auto skipEol = [&] {
-    while (pos < text.size() && (text[pos] == '\n' || text[pos] == '\r')) ++pos;
-  };
-  auto next = [&](char& c) {
-    skipEol();
-    if (pos >= text.size()) return false;
-    c = text[pos++];
-    return true;
-  };
-  while (code < 256) {
-    skipEol();
-    if (pos >= text.size()) break;
-    if (text.size() - pos < 8) return false;
-    const std::string count = text.substr(pos + 5, 3);
-    pos += 8;
+// A reader of a .jhf file, one glyph record at a time: a 5-column number, a
+// 3-column count of coordinate pairs (the first pair holds the left and right
+// bearings) and the pairs as letters offset from 'R'; " R" lifts the pen.
+// Long glyphs may run on over several lines.
+class TJhfReader {
+ public:
+  explicit TJhfReader(const std::string& text) : text_(text) {}
+
+  // True when only line ends are left.
+  bool AtEnd() {
+    SkipLineEnds();
+    return pos_ >= text_.size();
+  }
+
+  // Reads the next record into g; false for a malformed one.
+  bool ReadGlyph(TGlyph& g) {
     int pairs = 0;
+    if (!ReadPairCount(pairs)) return false;
+    std::vector<std::pair<int, int>> stroke;
+    for (int i = 0; i < pairs; ++i) {
+      char a, b;
+      if (!ReadPair(a, b)) return false;
+      if (i == 0) {
+        g.Left = a - 'R';
+        g.Right = b - 'R';
+      } else if (a == ' ' && b == 'R') {
+        EndStroke(g, stroke);
+      } else {
+        stroke.emplace_back(a - 'R', b - 'R');
+      }
+    }
+    EndStroke(g, stroke);
+    return true;
+  }
+
+ private:
+  void SkipLineEnds() {
+    while (pos_ < text_.size() && (text_[pos_] == '\n' || text_[pos_] == '\r')) ++pos_;
+  }
+
+  // The record's head: the number (skipped) and the count of pairs (at least 1).
+  bool ReadPairCount(int& pairs) {
+    if (text_.size() - pos_ < 8) return false;
+    const std::string count = text_.substr(pos_ + 5, 3);
+    pos_ += 8;
     for (char c : count) {
       if (c == ' ') continue;
       if (c < '0' || c > '9') return false;
       pairs = pairs * 10 + (c - '0');
     }
-    if (pairs < 1) return false;
-    TGlyph g;
-    std::vector<std::pair<int, int>> stroke;
-    for (int i = 0; i < pairs; ++i) {
-      char a, b;
-      if (!next(a) || !next(b)) return false;
-      if (a < ' ' || a > '~' || b < ' ' || b > '~') return false;
-      if (i == 0) {
-        g.Left = a - 'R';
-        g.Right = b - 'R';
-      } else if (a == ' ' && b == 'R') {
-        if (!stroke.empty()) g.Strokes.push_back(std::move(stroke));
-        stroke.clear();
-      } else {
-        stroke.emplace_back(a - 'R', b - 'R');
-      }
-    }
+    return pairs >= 1;
+  }
+
+  // Two printable characters, across line ends.
+  bool ReadPair(char& a, char& b) { return ReadChar(a) && ReadChar(b); }
+  bool ReadChar(char& c) {
+    SkipLineEnds();
+    if (pos_ >= text_.size()) return false;
+    c = text_[pos_++];
+    return c >= ' ' && c <= '~';
+  }
+
+  static void EndStroke(TGlyph& g, std::vector<std::pair<int, int>>& stroke) {
     if (!stroke.empty()) g.Strokes.push_back(std::move(stroke));
+    stroke.clear();
+  }
+
+  const std::string& text_;
+  std::size_t pos_ = 0;
+};
+
+// Parses a .jhf file (TJhfReader): the glyphs stand in file order for the
+// bytes from 32 on. Returns false unless all of 32..126 are read.
+bool ParseJhf(const std::string& text, TStrokedFont& font) {
+  font.Glyphs.assign(256, TGlyph{});
+  TJhfReader reader(text);
+  int code = 32;
+  for (; code < 256 && !reader.AtEnd(); ++code) {
+    TGlyph g;
+    if (!reader.ReadGlyph(g)) return false;
     font.Glyphs[static_cast<std::size_t>(code)] = std::move(g);
-    ++code;
   }
   if (code < 127) return false;
   // 0xF3 (code page 437's less-or-equal): an opening angle above a bar.
@@ -258,9 +289,9 @@ void FinishMask(TGlyphMask& m) {
 }
 
 // Sets the mask's pixels with its origin at (ox, oy) in viewport coordinates,
-// those inside the clip box bx1..by2 (not empty); true when any was set.
-bool PutMask(const TGlyphMask& m, std::int64_t ox, std::int64_t oy, int bx1, int by1, int bx2, int by2,
-             std::uint8_t color) {
+// those inside the clip box (not empty); true when any was set.
+bool PutMask(const TGlyphMask& m, std::int64_t ox, std::int64_t oy, const raster::TBox& box, std::uint8_t color) {
+  const int bx1 = box.X1, by1 = box.Y1, bx2 = box.X2, by2 = box.Y2;
   if (m.X1 > m.X2) return false;
   if (ox + m.X2 < bx1 || ox + m.X1 > bx2 || oy + m.Y2 < by1 || oy + m.Y1 > by2) return false;
   TState& s = State();
@@ -328,9 +359,9 @@ void DrawStrokedMasked(TStrokedFont& f, int x, int y, const std::string& text) {
   std::unique_ptr<TFace>& slot = f.Faces[FaceKey(t)];
   if (!slot) slot = std::make_unique<TFace>();
   TFace& face = *slot;
-  int bx1, by1, bx2, by2;
-  ClipBox(bx1, by1, bx2, by2);
-  if (bx1 > bx2 || by1 > by2) return;
+  raster::TBox box{};
+  ClipBox(box.X1, box.Y1, box.X2, box.Y2);
+  if (box.X1 > box.X2 || box.Y1 > box.Y2) return;
   // The cursor in quarter pixels: the scale is charsize / 2 pixels per unit.
   const std::int64_t quartersPerUnit = 2 * static_cast<std::int64_t>(t.charsize);
   std::int64_t widthUnits = 0;
@@ -354,7 +385,7 @@ void DrawStrokedMasked(TStrokedFont& f, int x, int y, const std::string& text) {
     const TGlyphMask& m = MaskOf(f, face, c, phase);
     const std::int64_t ox = vertical ? x : x + whole;
     const std::int64_t oy = vertical ? y - whole : y;
-    if (PutMask(m, ox, oy, bx1, by1, bx2, by2, color)) drawn = true;
+    if (PutMask(m, ox, oy, box, color)) drawn = true;
   }
   if (drawn) s.Dirty = true;
 }
@@ -395,14 +426,34 @@ std::map<int, std::unique_ptr<std::array<TGlyphMask, 256>>>& BitmapFaces() {
   return faces;
 }
 
+// The mask of byte c of the bitmap font at the size, relative to its cell's
+// anchor row <top>, turned for vertical text.
+void BuildBitmapMask(TGlyphMask& m, unsigned char c, int size, int top, bool vertical) {
+  m.Built = true;
+  const unsigned char* rows = &gfxPrimitivesFontdata[static_cast<std::size_t>(c) * 8];
+  for (int r = 0; r < 8; ++r)
+    for (int b = 0; b < 8; ++b) {
+      if (!((rows[r] >> (7 - b)) & 1)) continue;
+      for (int i = 0; i < size; ++i)
+        for (int j = 0; j < size; ++j) {
+          const int dx = b * size + i, dy = top + r * size + j;
+          if (vertical)
+            m.Pts.emplace_back(dy, -dx);
+          else
+            m.Pts.emplace_back(dx, dy);
+        }
+    }
+  FinishMask(m);
+}
+
 void DrawBitmapMasked(int x, int y, const std::string& text) {
   TState& s = State();
   const TextSettingsType& t = s.Text;
   auto& slot = BitmapFaces()[FaceKey(t)];
   if (!slot) slot = std::make_unique<std::array<TGlyphMask, 256>>();
-  int bx1, by1, bx2, by2;
-  ClipBox(bx1, by1, bx2, by2);
-  if (bx1 > bx2 || by1 > by2) return;
+  raster::TBox box{};
+  ClipBox(box.X1, box.Y1, box.X2, box.Y2);
+  if (box.X1 > box.X2 || box.Y1 > box.Y2) return;
   const int size = t.charsize;
   const std::int64_t cell = 8 * static_cast<std::int64_t>(size);
   int top = 0;
@@ -417,26 +468,10 @@ void DrawBitmapMasked(int x, int y, const std::string& text) {
   for (const char ch : text) {
     const unsigned char c = static_cast<unsigned char>(ch);
     TGlyphMask& m = (*slot)[c];
-    if (!m.Built) {
-      m.Built = true;
-      const unsigned char* rows = &gfxPrimitivesFontdata[static_cast<std::size_t>(c) * 8];
-      for (int r = 0; r < 8; ++r)
-        for (int b = 0; b < 8; ++b) {
-          if (!((rows[r] >> (7 - b)) & 1)) continue;
-          for (int i = 0; i < size; ++i)
-            for (int j = 0; j < size; ++j) {
-              const int dx = b * size + i, dy = top + r * size + j;
-              if (vertical)
-                m.Pts.emplace_back(dy, -dx);
-              else
-                m.Pts.emplace_back(dx, dy);
-            }
-        }
-      FinishMask(m);
-    }
+    if (!m.Built) BuildBitmapMask(m, c, size, top, vertical);
     const std::int64_t ox = vertical ? x : x + left;
     const std::int64_t oy = vertical ? y - left : y;
-    if (PutMask(m, ox, oy, bx1, by1, bx2, by2, color)) drawn = true;
+    if (PutMask(m, ox, oy, box, color)) drawn = true;
     left += cell;
   }
   if (drawn) s.Dirty = true;

@@ -38,70 +38,100 @@ std::int64_t RoundedStep(std::int64_t i, std::int64_t minor, std::int64_t major,
 // both directions (mirror-symmetric shapes stay symmetric). The pattern's bit
 // for the k-th pixel from the given first point is bit 15 - k mod 16; a
 // thickness of 3 adds the neighbours across the major axis, as BGI does.
-// Only the pixels inside the box bx1..bx2 x by1..by2 are handed to Put.
-template <class PutFn>
-void WalkLine(int x1, int y1, int x2, int y2, unsigned pattern, int thickness, int bx1, int by1, int bx2,
-              int by2, PutFn Put) {
-  const bool xMajorGiven = std::llabs(static_cast<long long>(x2) - x1) >= std::llabs(static_cast<long long>(y2) - y1);
-  const bool reversed = xMajorGiven ? x2 < x1 : y2 < y1;
-  if (reversed) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
+// Only the pixels inside the box are handed to Put.
+//
+// The walk in steps: Orient (the start, the major axis and the signs), Clip
+// (the steps whose major coordinate lies in the box), then per step the
+// rounded minor coordinate kept as a running quotient and remainder (Advance)
+// and the pixels across the line (PutAcross).
+class TLineWalk {
+ public:
+  TLineWalk(TPixel from, TPixel to, unsigned pattern, int thickness, const TBox& box)
+      : pattern_(pattern), halfWidth_(thickness >= 3 ? 1 : 0), box_(box) {
+    Orient(from, to);
   }
-  const std::int64_t dx = static_cast<std::int64_t>(x2) - x1;
-  const std::int64_t dy = static_cast<std::int64_t>(y2) - y1;
-  const std::int64_t adx = dx < 0 ? -dx : dx;
-  const std::int64_t ady = dy < 0 ? -dy : dy;
-  const bool xMajor = adx >= ady;
-  const std::int64_t major = xMajor ? adx : ady;
-  const std::int64_t minor = xMajor ? ady : adx;
-  const int smaj = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const int smin = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  const std::int64_t m0 = xMajor ? x1 : y1;
-  const std::int64_t n0 = xMajor ? y1 : x1;
-  if (bx1 > bx2 || by1 > by2) return;
-  const std::int64_t lo = xMajor ? bx1 : by1;
-  const std::int64_t hi = xMajor ? bx2 : by2;
-  // Steps i in [0, major] with m0 + smaj*i inside [lo, hi].
-  std::int64_t iFrom, iTo;
-  if (smaj > 0) {
-    iFrom = lo - m0;
-    iTo = hi - m0;
-  } else {
-    iFrom = m0 - hi;
-    iTo = m0 - lo;
-  }
-  iFrom = std::max<std::int64_t>(iFrom, 0);
-  iTo = std::min<std::int64_t>(iTo, major);
-  const int halfWidth = thickness >= 3 ? 1 : 0;
-  std::int64_t rem = 0;
-  std::int64_t step = major == 0 || iFrom > iTo ? 0 : RoundedStep(iFrom, minor, major, rem);
-  for (std::int64_t i = iFrom; i <= iTo; ++i) {
-    if (i > iFrom && major > 0) {
-      rem += 2 * minor;
-      if (rem >= 2 * major) {
-        rem -= 2 * major;
-        ++step;
-      }
+
+  template <class PutFn>
+  void Walk(PutFn Put) {
+    if (box_.X1 > box_.X2 || box_.Y1 > box_.Y2) return;
+    Clip();
+    if (iFrom_ > iTo_) return;
+    rem_ = 0;
+    step_ = major_ == 0 ? 0 : RoundedStep(iFrom_, minor_, major_, rem_);
+    for (std::int64_t i = iFrom_; i <= iTo_; ++i) {
+      if (i > iFrom_) Advance();
+      const std::int64_t k = reversed_ ? major_ - i : i;
+      if ((pattern_ >> (15 - (k & 15))) & 1u) PutAcross(i, Put);
     }
-    const std::int64_t k = reversed ? major - i : i;
-    if (!((pattern >> (15 - (k & 15))) & 1u)) continue;
-    const std::int64_t m = m0 + smaj * i;
-    const std::int64_t n = n0 + smin * step;
-    for (int across = -halfWidth; across <= halfWidth; ++across) {
-      const std::int64_t nn = n + across;
-      const std::int64_t px = xMajor ? m : nn;
-      const std::int64_t py = xMajor ? nn : m;
-      if (px < bx1 || px > bx2 || py < by1 || py > by2) continue;
+  }
+
+ private:
+  void Orient(TPixel from, TPixel to) {
+    const bool xMajorGiven =
+        std::llabs(static_cast<long long>(to.X) - from.X) >= std::llabs(static_cast<long long>(to.Y) - from.Y);
+    reversed_ = xMajorGiven ? to.X < from.X : to.Y < from.Y;
+    if (reversed_) std::swap(from, to);
+    const std::int64_t dx = static_cast<std::int64_t>(to.X) - from.X;
+    const std::int64_t dy = static_cast<std::int64_t>(to.Y) - from.Y;
+    const std::int64_t adx = dx < 0 ? -dx : dx;
+    const std::int64_t ady = dy < 0 ? -dy : dy;
+    xMajor_ = adx >= ady;
+    major_ = xMajor_ ? adx : ady;
+    minor_ = xMajor_ ? ady : adx;
+    smaj_ = (xMajor_ ? dx : dy) < 0 ? -1 : 1;
+    smin_ = (xMajor_ ? dy : dx) < 0 ? -1 : 1;
+    m0_ = xMajor_ ? from.X : from.Y;
+    n0_ = xMajor_ ? from.Y : from.X;
+  }
+
+  // The steps i in [0, major] with m0 + smaj*i inside the box's [lo, hi].
+  void Clip() {
+    const std::int64_t lo = xMajor_ ? box_.X1 : box_.Y1;
+    const std::int64_t hi = xMajor_ ? box_.X2 : box_.Y2;
+    iFrom_ = std::max<std::int64_t>(smaj_ > 0 ? lo - m0_ : m0_ - hi, 0);
+    iTo_ = std::min<std::int64_t>(smaj_ > 0 ? hi - m0_ : m0_ - lo, major_);
+  }
+
+  // The next step's rounded minor coordinate: the remainder grows by
+  // 2 * minor, and one that reaches 2 * major makes the step one more.
+  void Advance() {
+    if (major_ == 0) return;
+    rem_ += 2 * minor_;
+    if (rem_ >= 2 * major_) {
+      rem_ -= 2 * major_;
+      ++step_;
+    }
+  }
+
+  template <class PutFn>
+  void PutAcross(std::int64_t i, PutFn& Put) const {
+    const std::int64_t m = m0_ + smaj_ * i;
+    const std::int64_t n = n0_ + smin_ * step_;
+    for (int across = -halfWidth_; across <= halfWidth_; ++across) {
+      const std::int64_t px = xMajor_ ? m : n + across;
+      const std::int64_t py = xMajor_ ? n + across : m;
+      if (px < box_.X1 || px > box_.X2 || py < box_.Y1 || py > box_.Y2) continue;
       Put(static_cast<int>(px), static_cast<int>(py));
     }
   }
-}
+
+  unsigned pattern_;
+  int halfWidth_;  // 1 for a thickness of 3: the neighbours across the major axis
+  TBox box_;
+  bool reversed_ = false;  // walked from the given end point
+  bool xMajor_ = true;
+  std::int64_t major_ = 0, minor_ = 0;  // the lengths along and across the major axis
+  int smaj_ = 1, smin_ = 1;             // their directions
+  std::int64_t m0_ = 0, n0_ = 0;        // the start's major and minor coordinates
+  std::int64_t iFrom_ = 0, iTo_ = -1;   // the steps inside the box
+  std::int64_t step_ = 0, rem_ = 0;     // the rounded minor offset of the step, and its remainder
+};
 
 // A thin solid line whose ends lie inside the box (x1, y1 in it as well): all
 // its pixels do, so they are set straight into the surface, with the rounded
 // step of WalkLine kept as a running quotient and remainder.
-void InsideThinLine(TCanvas& C, int x1, int y1, int x2, int y2, int color) {
+void InsideThinLine(TCanvas& C, TPixel from, TPixel to, int color) {
+  int x1 = from.X, y1 = from.Y, x2 = to.X, y2 = to.Y;
   // Start from the end WalkLine starts at: the one with the smaller major
   // coordinate (halves round away from it).
   if (std::abs(x2 - x1) >= std::abs(y2 - y1) ? x2 < x1 : y2 < y1) {
@@ -182,8 +212,8 @@ namespace {
 
 // Ellipse outline (rx, ry in 0..kMaxRadius) centred at (cx, cy), in viewport
 // coordinates, each point drawn with the brush of the thickness.
-void EllipseOutline(TCanvas& C, int cx, int cy, int rx, int ry, int color, int thickness,
-                    std::vector<TPixel>& pts) {
+void OutlineWithBrush(TCanvas& C, const TEllipse& E, int color, int thickness, std::vector<TPixel>& pts) {
+  const int cx = E.X, cy = E.Y, rx = E.RX, ry = E.RY;
   const int b = thickness >= 3 ? 1 : 0;
   auto brush = [&](std::int64_t x, std::int64_t y) {
     for (int i = -b; i <= b; ++i)
@@ -256,18 +286,21 @@ unsigned LinePattern(int LineStyle, unsigned UserPattern) {
   }
 }
 
-void Line(TCanvas& C, int x1, int y1, int x2, int y2, int Color, unsigned Pattern, int Thickness, bool Plain) {
-  if (!Plain && (Pattern & 0xFFFF) == 0xFFFF && Thickness < 3 && C.Inside(x1, y1) && C.Inside(x2, y2)) {
-    InsideThinLine(C, x1, y1, x2, y2, Color);
+void Line(TCanvas& C, TPixel From, TPixel To, const TPen& Pen, bool Plain) {
+  if (!Plain && (Pen.Pattern & 0xFFFF) == 0xFFFF && Pen.Thickness < 3 && C.Inside(From.X, From.Y) &&
+      C.Inside(To.X, To.Y)) {
+    InsideThinLine(C, From, To, Pen.Color);
     return;
   }
-  WalkLine(x1, y1, x2, y2, Pattern, Thickness, C.X1, C.Y1, C.X2, C.Y2,
-           [&C, Color](int x, int y) { C.Put(x, y, Color); });
+  const int color = Pen.Color;
+  TLineWalk(From, To, Pen.Pattern, Pen.Thickness, {C.X1, C.Y1, C.X2, C.Y2}).Walk([&C, color](int x, int y) {
+    C.Put(x, y, color);
+  });
 }
 
-void LinePixels(int x1, int y1, int x2, int y2, std::vector<std::pair<int, int>>& Out) {
+void LinePixels(TPixel From, TPixel To, std::vector<std::pair<int, int>>& Out) {
   constexpr int kFar = 1 << 30;
-  WalkLine(x1, y1, x2, y2, 0xFFFF, 1, -kFar, -kFar, kFar, kFar, [&Out](int x, int y) { Out.emplace_back(x, y); });
+  TLineWalk(From, To, 0xFFFF, 1, {-kFar, -kFar, kFar, kFar}).Walk([&Out](int x, int y) { Out.emplace_back(x, y); });
 }
 
 // Small ellipses (every grid dot of the plot is one of radius 1, ten thousand
@@ -316,7 +349,7 @@ const TEllipseShape* MemoShape(int rx, int ry, int thickness) {
   c.OY = kMid;
   c.X1 = c.Y1 = -kMid;
   c.X2 = c.Y2 = kMid;
-  EllipseOutline(c, 0, 0, rx, ry, 1, thickness, QuadrantScratch());
+  OutlineWithBrush(c, {0, 0, rx, ry}, 1, thickness, QuadrantScratch());
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x)
       if (scratch[static_cast<std::size_t>(y * kSide + x)]) e.Outline.push_back({x - kMid, y - kMid});
@@ -330,15 +363,16 @@ void PutOutline(TCanvas& C, int cx, int cy, const TEllipseShape& e, int color) {
 
 }  // namespace
 
-void EllipseOutline(TCanvas& C, int cx, int cy, int rx, int ry, int Color, int Thickness) {
-  if (const TEllipseShape* e = MemoShape(rx, ry, Thickness)) {
-    PutOutline(C, cx, cy, *e, Color);
+void EllipseOutline(TCanvas& C, const TEllipse& E, int Color, int Thickness) {
+  if (const TEllipseShape* e = MemoShape(E.RX, E.RY, Thickness)) {
+    PutOutline(C, E.X, E.Y, *e, Color);
     return;
   }
-  EllipseOutline(C, cx, cy, rx, ry, Color, Thickness, QuadrantScratch());
+  OutlineWithBrush(C, E, Color, Thickness, QuadrantScratch());
 }
 
-void FillEllipse(TCanvas& C, int cx, int cy, int rx, int ry, const TFill& F, int BorderColor) {
+void FillEllipse(TCanvas& C, const TEllipse& E, const TFill& F, int BorderColor) {
+  const int cx = E.X, cy = E.Y, rx = E.RX, ry = E.RY;
   const TEllipseShape* e = MemoShape(rx, ry, 1);
   if (rx > 0 && ry > 0) {
     if (!e) InsideHalfWidths(rx, ry, QuadrantScratch(), HalfScratch());
@@ -356,16 +390,35 @@ void FillEllipse(TCanvas& C, int cx, int cy, int rx, int ry, const TFill& F, int
   if (e)
     PutOutline(C, cx, cy, *e, BorderColor);
   else
-    EllipseOutline(C, cx, cy, rx, ry, BorderColor, 1, QuadrantScratch());
+    OutlineWithBrush(C, E, BorderColor, 1, QuadrantScratch());
 }
 
-void FillPolygon(TCanvas& C, const TPixel* Points, int N, const TFill& F, int Color, unsigned Pattern,
-                 int Thickness, bool Plain) {
+namespace {
+
+// The crossings of row y with the polygon's edges (an edge covers the rows
+// [its lower y, its upper y)), sorted.
+void RowCrossings(const TPixel* Points, std::size_t n, std::int64_t y, std::vector<double>& xs) {
+  xs.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPixel a = Points[i];
+    const TPixel b = Points[(i + 1) % n];
+    if (a.Y == b.Y) continue;
+    const TPixel lo = a.Y < b.Y ? a : b;
+    const TPixel hi = a.Y < b.Y ? b : a;
+    if (y < lo.Y || y >= hi.Y) continue;
+    xs.push_back(lo.X + static_cast<double>(y - lo.Y) * (static_cast<double>(hi.X) - lo.X) /
+                            (static_cast<double>(hi.Y) - lo.Y));
+  }
+  std::sort(xs.begin(), xs.end());
+}
+
+}  // namespace
+
+void FillPolygon(TCanvas& C, const TPixel* Points, int N, const TFill& F, const TPen& Pen, bool Plain) {
   if (N < 1 || !Points) return;
   const std::size_t n = static_cast<std::size_t>(N);
-  // Scan conversion at pixel centres: an edge covers the rows [ymin, ymax);
-  // on each row the pixels from the ceiling of one crossing to the floor of
-  // the next are inside.
+  // Scan conversion at pixel centres: on each row the pixels from the
+  // ceiling of one crossing to the floor of the next are inside.
   std::int64_t ymin = Points[0].Y, ymax = Points[0].Y;
   for (std::size_t i = 1; i < n; ++i) {
     ymin = std::min<std::int64_t>(ymin, Points[i].Y);
@@ -375,18 +428,7 @@ void FillPolygon(TCanvas& C, const TPixel* Points, int N, const TFill& F, int Co
   ymax = std::min<std::int64_t>(ymax, C.Y2);
   std::vector<double> xs;
   for (std::int64_t y = ymin; y <= ymax; ++y) {
-    xs.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-      const TPixel a = Points[i];
-      const TPixel b = Points[(i + 1) % n];
-      if (a.Y == b.Y) continue;
-      const TPixel lo = a.Y < b.Y ? a : b;
-      const TPixel hi = a.Y < b.Y ? b : a;
-      if (y < lo.Y || y >= hi.Y) continue;
-      xs.push_back(lo.X + static_cast<double>(y - lo.Y) * (static_cast<double>(hi.X) - lo.X) /
-                              (static_cast<double>(hi.Y) - lo.Y));
-    }
-    std::sort(xs.begin(), xs.end());
+    RowCrossings(Points, n, y, xs);
     for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
       const double from = std::ceil(xs[k]);
       const double to = std::floor(xs[k + 1]);
@@ -395,11 +437,7 @@ void FillPolygon(TCanvas& C, const TPixel* Points, int N, const TFill& F, int Co
               static_cast<std::int64_t>(std::min<double>(to, C.X2 + 1.0)), y, F);
     }
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    const TPixel a = Points[i];
-    const TPixel b = Points[(i + 1) % n];
-    Line(C, a.X, a.Y, b.X, b.Y, Color, Pattern, Thickness, Plain);
-  }
+  for (std::size_t i = 0; i < n; ++i) Line(C, Points[i], Points[(i + 1) % n], Pen, Plain);
 }
 
 }  // namespace raster

@@ -15,6 +15,24 @@ struct TPixel {
   int X, Y;
 };
 
+// A box X1..X2 x Y1..Y2 (empty when X1 > X2 or Y1 > Y2).
+struct TBox {
+  int X1, Y1, X2, Y2;
+};
+
+// How a line is drawn: its colour, its 16-bit pattern (LinePattern) and its
+// thickness (1 or 3).
+struct TPen {
+  int Color = 15;
+  unsigned Pattern = 0xFFFF;
+  int Thickness = 1;
+};
+
+// An ellipse: its centre (X, Y) and its radii RX, RY.
+struct TEllipse {
+  int X, Y, RX, RY;
+};
+
 // Where drawing lands: a row-major surface of palette indices (Width x Height),
 // the surface position (OX, OY) of the coordinates' origin (a viewport's top
 // left corner), and the box X1..X2 x Y1..Y2, relative to that origin, outside
@@ -55,22 +73,21 @@ struct TCanvas {
 // patterns, the first pixel of a line on the top bit.
 unsigned LinePattern(int LineStyle, unsigned UserPattern);
 
-// A line from (x1, y1) to (x2, y2), both included, in the pattern, thickness 1
-// or 3. With Plain false a thin solid line whose ends lie in the box is set
-// straight into the surface; with Plain true every line takes the clipping
-// walk. Both set the same pixels (tests compare them).
-void Line(TCanvas& C, int x1, int y1, int x2, int y2, int Color, unsigned Pattern, int Thickness,
-          bool Plain = false);
+// A line from From to To, both included, drawn with the pen. With Plain
+// false a thin solid line whose ends lie in the box is set straight into the
+// surface; with Plain true every line takes the clipping walk. Both set the
+// same pixels (tests compare them).
+void Line(TCanvas& C, TPixel From, TPixel To, const TPen& Pen, bool Plain = false);
 // The pixels of a thin solid line between points near the origin, unclipped,
 // in walking order (repeats possible), appended to Out.
-void LinePixels(int x1, int y1, int x2, int y2, std::vector<std::pair<int, int>>& Out);
+void LinePixels(TPixel From, TPixel To, std::vector<std::pair<int, int>>& Out);
 
 // The first quadrant of the midpoint ellipse with radii rx, ry >= 1: the
 // points (x, y), x, y >= 0, in the order they are found.
 void QuadrantPoints(int rx, int ry, std::vector<TPixel>& Out);
 // An ellipse outline (radii >= 0) in the colour, each point drawn with a 1 x 1
 // (thickness 1) or 3 x 3 (thickness 3) brush.
-void EllipseOutline(TCanvas& C, int cx, int cy, int rx, int ry, int Color, int Thickness);
+void EllipseOutline(TCanvas& C, const TEllipse& E, int Color, int Thickness);
 
 // Ellipses with radii up to 8 are drawn from a memo of their shape (the same
 // pixels) while SpeedTricks().EllipseMemo is on; off, every one the plain way.
@@ -86,11 +103,10 @@ struct TFill {
 // A row x1..x2 of the inside of a shape.
 void FillRow(TCanvas& C, std::int64_t x1, std::int64_t x2, std::int64_t y, const TFill& F);
 // A filled ellipse: the inside in the fill, the border thin in BorderColor.
-void FillEllipse(TCanvas& C, int cx, int cy, int rx, int ry, const TFill& F, int BorderColor);
+void FillEllipse(TCanvas& C, const TEllipse& E, const TFill& F, int BorderColor);
 // A polygon of N >= 1 points, closed: the inside (pixel centres between
 // crossings of a row) in the fill, then every edge as a line in the colour,
-// pattern and thickness.
-void FillPolygon(TCanvas& C, const TPixel* Points, int N, const TFill& F, int Color, unsigned Pattern,
-                 int Thickness, bool Plain = false);
+// pen.
+void FillPolygon(TCanvas& C, const TPixel* Points, int N, const TFill& F, const TPen& Pen, bool Plain = false);
 
 }  // namespace raster

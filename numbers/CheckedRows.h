@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "numbers/GCD.h"       // the trailing zeros of both widths
+#include "numbers/Bits.h"      // the trailing zeros of both widths
 #include "platform/RunError.h"  // TInt128
 
 // True when some item of Items[0..N-1] is the most negative value
@@ -125,7 +125,7 @@ template <class T>
 inline TExactDivisor<T>::TExactDivisor(T D) : D_(D) {
   if (D == 0) DivisionByZeroError();
   const TU magnitude = D < 0 ? TU{0} - static_cast<TU>(D) : static_cast<TU>(D);
-  Shift_ = gcd_detail::TrailingZeros(magnitude);
+  Shift_ = TrailingZeros(magnitude);
   Odd_ = magnitude >> Shift_;
   // Newton's iteration for the inverse modulo 2^bits: (3 Odd) XOR 2 is the
   // inverse modulo 2^5 for every odd number, and each step doubles the bits

@@ -6,14 +6,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "numbers/Bits.h"
 #include "platform/RunError.h"  // TInt128
 
 namespace gcd_detail {
-inline int TrailingZeros(std::uint32_t X) { return __builtin_ctz(X); }
-inline int TrailingZeros(TUInt128 X) {
-  const auto low = static_cast<std::uint64_t>(X);
-  return low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(X >> 64));
-}
 template <class T>
 T BinaryGcd(T U, T V) {
   if (U == 0) return V;

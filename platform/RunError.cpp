@@ -6,32 +6,11 @@
 #include <cstdlib>
 #include <new>
 #include <string_view>
-#include <vector>
 
-#include "platform/TextFile.h"
+#include "platform/ProgramEnd.h"
 
 namespace {
-std::vector<void (*)()>& Hooks() {
-  static std::vector<void (*)()> hooks;
-  return hooks;
-}
-bool g_exiting = false;
 int g_overflowTraps = 0;  // TOverflowTrap objects alive
-
-[[noreturn]] void Finish(int code, std::string_view line) {
-  if (!g_exiting) {
-    g_exiting = true;
-    auto& hooks = Hooks();
-    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
-    TText::CloseAllForExit();
-  }
-  if (!line.empty()) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-  }
-  std::fflush(stderr);
-  std::_Exit(code);
-}
 }  // namespace
 
 const char* RunErrorText(int code) {
@@ -61,12 +40,10 @@ void RunError(int code, const std::string& detail) {
   if (code == rt::kOverflow && g_overflowTraps > 0) throw TArithmeticOverflow();
   std::string line = "Runtime error " + std::to_string(code) + ": " + RunErrorText(code);
   if (!detail.empty()) line += ": " + detail;
-  Finish(code, line);
+  EndProgram(code, line);
 }
 
-void Halt(int code, const std::string& message) { Finish(code, message); }
-
-void AtRunErrorExit(void (*hook)()) { Hooks().push_back(hook); }
+void Halt(int code, const std::string& message) { EndProgram(code, message); }
 
 int IoErrorCode(int err) {
   switch (err) {
@@ -105,7 +82,7 @@ void HeapExhaustedError() {
   char line[64];
   const int length = std::snprintf(line, sizeof line, "Runtime error %d: %s", static_cast<int>(rt::kHeapExhausted),
                                    RunErrorText(rt::kHeapExhausted));
-  Finish(rt::kHeapExhausted, std::string_view(line, length > 0 ? static_cast<std::size_t>(length) : 0));
+  EndProgram(rt::kHeapExhausted, std::string_view(line, length > 0 ? static_cast<std::size_t>(length) : 0));
 }
 
 void StopOnExhaustedMemory() {

@@ -31,9 +31,10 @@ enum Code : int {
 // The standard text of a code, e.g. "arithmetic overflow".
 const char* RunErrorText(int code);
 
-// Stops the program: flushes and closes the registered output files, writes
-// "Runtime error <code>: <text>" (and ": <detail>" when given) to standard
-// error, exits with <code>.
+// Stops the program the one way a program ends (platform/ProgramEnd.h: the
+// terminal and the window given back, the output files flushed and closed),
+// with "Runtime error <code>: <text>" (and ": <detail>" when given) on standard
+// error and <code> as the exit status.
 [[noreturn]] void RunError(int code);
 [[noreturn]] void RunError(int code, const std::string& detail);
 
@@ -44,10 +45,6 @@ const char* RunErrorText(int code);
 
 // The nearest run-time error code for a failed file operation's errno.
 int IoErrorCode(int err);
-
-// Hooks run by RunError/Halt before the files are closed (terminal restore,
-// window teardown). Registered once; run in reverse order of registration.
-void AtRunErrorExit(void (*hook)());
 
 // Exhausted memory stops with 203. HeapExhaustedError gives back the block
 // held in reserve first, so that the stop itself (the message, the files

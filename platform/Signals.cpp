@@ -85,7 +85,7 @@ void InstallSignalHandlers() {
 }
 
 void StopForSignal() {
-  LeaveKeyMode();
+  // Halt gives the terminal back (the hook of platform/Terminal.cpp).
   if (g_stopSignal == SIGINT) Halt(rt::kUserAbort, "Stopped by Ctrl-C");
   Halt(rt::kUserAbort, "Stopped by signal " + std::to_string(static_cast<int>(g_stopSignal)));
 }

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/RunError.h"
+#include "platform/ProgramEnd.h"
 
 namespace {
 volatile std::sig_atomic_t g_waiting = 0;  // a key is awaited
@@ -45,7 +45,7 @@ bool SetMode(const termios& T) {
 }  // namespace
 
 void EnterKeyMode() {
-  static const bool HookSet = (AtRunErrorExit(LeaveKeyMode), true);  // every way out restores the terminal
+  static const bool HookSet = (AtProgramEnd(LeaveKeyMode), true);  // every way out restores the terminal
   (void)HookSet;
   // Nothing to switch (input from a file or a pipe, or a wait already on):
   // no signals to hold either, which spares a batch fed on standard input

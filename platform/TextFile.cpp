@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Cp866.h"
+#include "platform/ProgramEnd.h"
 #include "platform/RunError.h"
 #include "platform/Signals.h"
 #include "platform/Startup.h"
@@ -32,6 +33,10 @@ TText::~TText() {
 }
 
 void TText::Register() {
+  // Every way out of the program flushes and closes the open files, after
+  // the other hooks have written what they write.
+  static const bool hooked = (AtProgramEnd(CloseAllForExit, TEndStage::kFiles), true);
+  (void)hooked;
   next_ = g_openFiles;
   prev_ = nullptr;
   if (g_openFiles) g_openFiles->prev_ = this;

@@ -1,6 +1,6 @@
 // Text files of the platform: output files whose lines end with CR LF and that
-// register themselves while open (so a run-time error can flush and close
-// them), and a reader of integer tokens over a file or any other byte source
+// register themselves while open (so that every way out of the program
+// flushes and closes them), and a reader of integer tokens over a file or any other byte source
 // (such as the shared standard input of platform/StdinBuffer.h).
 #pragma once
 
@@ -85,7 +85,8 @@ class TText {
   // Flushes and closes; an error stops the program. Closing a closed file does nothing.
   void Close();
 
-  // Used by RunError/Halt: flushes every open file, ignoring errors, and closes it.
+  // Flushes every open file, ignoring errors, and closes it: the last step of
+  // every way out of the program (platform/ProgramEnd.h).
   static void CloseAllForExit();
 
  private:

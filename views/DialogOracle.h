@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 
 // Thrown out of a run when the person takes an answer back; the task's runner
 // (RunAnsweredTask, views/GraphAlg.h) catches it and runs the task again from the

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 #if !defined(PROBE_WIDE)
 #include "views/DialogOracle.h"  // the person's oracle; probebatch --wide has none
 #endif

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 
 class TGraphGame : public TGame {
  public:

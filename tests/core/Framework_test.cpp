@@ -443,7 +443,7 @@ TEST(ThresholdFunction, CoefficientChoice) {
     SCOPED_TRACE(c.name);
     TThresholdFunction fn;
     fn.InitByABC(0, 0, 11, 12, 13);
-    fn.InitByCone(4, 5, Matrix(4, {}), Matrix(4, c.rays), Matrix(1, {}), Matrix(3, {}), Matrix(3, {}));
+    fn.InitByCone(4, 5, {Matrix(4, {}), Matrix(4, c.rays), Matrix(1, {}), Matrix(3, {}), Matrix(3, {})});
     EXPECT_EQ(fn.ABCAreKnown, c.known);
     EXPECT_EQ(std::tie(fn.A, fn.B, fn.C), std::tie(c.a, c.b, c.c));
     EXPECT_EQ(std::tie(fn.K1, fn.K2), std::make_tuple(4, 5));
@@ -467,8 +467,8 @@ TEST(ThresholdFunction, ExtremeZerosAreTheHullVertices) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TThresholdFunction fn;
-    fn.InitByCone(4, 4, Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {{5, 5, 1}}),
-                  Matrix(3, c.zeros));
+    fn.InitByCone(4, 4, {Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {{5, 5, 1}}),
+                  Matrix(3, c.zeros)});
     const auto rows = Rows(*fn.ExtremeZeros);
     EXPECT_EQ(std::set<std::vector<std::int32_t>>(rows.begin(), rows.end()), c.extreme);
     EXPECT_EQ(Rows(*fn.ExtremeOnes), (std::vector<std::vector<std::int32_t>>{{5, 5, 1}}));
@@ -499,9 +499,9 @@ TEST(ThresholdFunction, HullOnReadIsTheHullReducedAtOnce) {
     TThresholdFunction now, onRead;
     {
       TScopedSpeedTrick trick(&TSpeedTricks::HullOnRead, false);
-      now.InitByCone(4, 4, Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}), Matrix(3, c.zeros));
+      now.InitByCone(4, 4, {Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}), Matrix(3, c.zeros)});
     }
-    onRead.InitByCone(4, 4, Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}), Matrix(3, c.zeros));
+    onRead.InitByCone(4, 4, {Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}), Matrix(3, c.zeros)});
     EXPECT_FALSE(now.ExtremeZeros.Pending());
     EXPECT_EQ(onRead.ExtremeZeros.Pending(), c.waits);
     EXPECT_EQ(Rows(*onRead.ExtremeZeros), Rows(*now.ExtremeZeros));
@@ -519,9 +519,9 @@ TEST(ThresholdFunction, HullOnReadIsTheHullReducedAtOnce) {
     TThresholdFunction now, onRead;
     {
       TScopedSpeedTrick trick(&TSpeedTricks::HullOnRead, false);
-      now.InitByCone(4, 4, Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}), Matrix(3, zeros));
+      now.InitByCone(4, 4, {Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}), Matrix(3, zeros)});
     }
-    onRead.InitByCone(4, 4, Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}), Matrix(3, zeros));
+    onRead.InitByCone(4, 4, {Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}), Matrix(3, zeros)});
     ASSERT_EQ(Rows(*onRead.ExtremeZeros), Rows(*now.ExtremeZeros)) << "set " << k;
   }
 }
@@ -532,8 +532,8 @@ TEST(ThresholdFunctionDeathTest, AHullThatOverflowsStopsAtOnce) {
   EXPECT_EXIT(
       {
         TThresholdFunction fn;
-        fn.InitByCone(4, 4, Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}),
-                      Matrix(3, {{0, 0, 0}, {2000000000, 0, 0}, {0, 2000000000, 0}, {3, 1999999999, 0}}));
+        fn.InitByCone(4, 4, {Matrix(4, {}), Matrix(4, {}), Matrix(1, {}), Matrix(3, {}),
+                      Matrix(3, {{0, 0, 0}, {2000000000, 0, 0}, {0, 2000000000, 0}, {3, 1999999999, 0}})});
         std::_Exit(0);
       },
       testing::ExitedWithCode(215), "Runtime error 215");
@@ -543,11 +543,11 @@ TEST(ThresholdFunction, SecondInitByConeFreesTheFirstSet) {
   const long live = LiveAllocations();
   {
     TThresholdFunction fn;
-    fn.InitByCone(4, 4, Matrix(4, {{0, 0, 0, 1}}), Matrix(4, {{1, 1, 2, 1}}), Matrix(1, {{1}}),
-                  Matrix(3, {{1, 1, 1}}), Matrix(3, {{0, 0, 0}}));
+    fn.InitByCone(4, 4, {Matrix(4, {{0, 0, 0, 1}}), Matrix(4, {{1, 1, 2, 1}}), Matrix(1, {{1}}),
+                  Matrix(3, {{1, 1, 1}}), Matrix(3, {{0, 0, 0}})});
     const long afterFirst = LiveAllocations();
-    fn.InitByCone(4, 4, Matrix(4, {{0, 0, 0, 1}}), Matrix(4, {{1, 2, 2, 1}}), Matrix(1, {{1}}),
-                  Matrix(3, {{1, 1, 1}}), Matrix(3, {{0, 0, 0}}));
+    fn.InitByCone(4, 4, {Matrix(4, {{0, 0, 0, 1}}), Matrix(4, {{1, 2, 2, 1}}), Matrix(1, {{1}}),
+                  Matrix(3, {{1, 1, 1}}), Matrix(3, {{0, 0, 0}})});
     EXPECT_EQ(LiveAllocations(), afterFirst);
     EXPECT_EQ(std::tie(fn.A, fn.B, fn.C), std::make_tuple(1, 2, 2));
     // A function with coefficients only holds no matrices.
@@ -562,7 +562,7 @@ TEST(ThresholdFunctionDeathTest, MissingMatrixStops) {
   EXPECT_EXIT(
       {
         TThresholdFunction fn;
-        fn.InitByCone(4, 4, Matrix(4, {}), nullptr, Matrix(1, {}), Matrix(3, {}), Matrix(3, {}));
+        fn.InitByCone(4, 4, {Matrix(4, {}), nullptr, Matrix(1, {}), Matrix(3, {}), Matrix(3, {})});
       },
       testing::ExitedWithCode(210), "Runtime error 210");
   const auto hugeGrid = [] {

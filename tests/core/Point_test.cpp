@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
+#include "platform/ProgramEnd.h"
 #include "platform/RunError.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST(PointDeathTest, PlusKeepsTheNewXWhenYOverflows) {
         struct Report {
           static void Hook() { fprintf(stderr, "X=%d\n", static_cast<int>(p.X)); }
         };
-        AtRunErrorExit(&Report::Hook);
+        AtProgramEnd(&Report::Hook);
         p.Plus(p, P(1, 1), 1);
       },
       testing::ExitedWithCode(215), "X=2");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/support/GridFunctions.h"
-#include "core/alg3.h"
+#include "core/Alg3Module.h"
 #include "platform/TextFile.h"
 
 inline TPoint Pt(std::int32_t x, std::int32_t y) {

@@ -58,10 +58,10 @@ class Raster : public ::testing::Test {
     if (x < 0 || x >= 640 || y < 0 || y >= 480) return 0;
     return Px[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
   }
-  void Line(int x1, int y1, int x2, int y2) { raster::Line(C, x1, y1, x2, y2, Color, Pattern, Thickness); }
-  void Circle(int x, int y, int r) { raster::EllipseOutline(C, x, y, r, r, Color, Thickness); }
-  void FillEllipse(int x, int y, int rx, int ry) { raster::FillEllipse(C, x, y, rx, ry, Fill, Color); }
-  void FillPoly(int n, const raster::TPixel* p) { raster::FillPolygon(C, p, n, Fill, Color, Pattern, Thickness); }
+  void Line(int x1, int y1, int x2, int y2) { raster::Line(C, {x1, y1}, {x2, y2}, {Color, Pattern, Thickness}); }
+  void Circle(int x, int y, int r) { raster::EllipseOutline(C, {x, y, r, r}, Color, Thickness); }
+  void FillEllipse(int x, int y, int rx, int ry) { raster::FillEllipse(C, {x, y, rx, ry}, Fill, Color); }
+  void FillPoly(int n, const raster::TPixel* p) { raster::FillPolygon(C, p, n, Fill, {Color, Pattern, Thickness}); }
 
   // The screen rectangle as text: '#' white (the drawing colour), 'o' red, '.'
   // anything else.
@@ -456,11 +456,11 @@ TEST_F(Raster, ThinLinesInsideTheBoxSetThePixelsOfTheClippingWalk) {
     SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + " - " + std::to_string(x2) + "," + std::to_string(y2));
     Clear();
     C.Touched = false;
-    raster::Line(C, x1, y1, x2, y2, kWhite, 0xFFFF, 1, false);
+    raster::Line(C, {x1, y1}, {x2, y2}, {kWhite, 0xFFFF, 1}, false);
     EXPECT_TRUE(C.Touched);
     const std::vector<std::uint8_t> fast = Px;
     Clear();
-    raster::Line(C, x1, y1, x2, y2, kWhite, 0xFFFF, 1, true);
+    raster::Line(C, {x1, y1}, {x2, y2}, {kWhite, 0xFFFF, 1}, true);
     ASSERT_EQ(Px, fast);
   }
 }
@@ -485,8 +485,8 @@ TEST_F(Raster, MemoEllipsesSetThePixelsOfThePlainWay) {
       TScopedSpeedTrick memo(&TSpeedTricks::EllipseMemo, plain == 0);
       std::fill(Px.begin(), Px.end(), std::uint8_t{7});
       C.Touched = false;
-      raster::EllipseOutline(C, cx, cy, rx, ry, 2, thickness);
-      raster::FillEllipse(C, cx + 9, cy + 3, rx, ry, Fill, 14);
+      raster::EllipseOutline(C, {cx, cy, rx, ry}, 2, thickness);
+      raster::FillEllipse(C, {cx + 9, cy + 3, rx, ry}, Fill, 14);
       pictures[plain] = Px;
       touched[plain] = C.Touched;
     }
@@ -497,7 +497,7 @@ TEST_F(Raster, MemoEllipsesSetThePixelsOfThePlainWay) {
 
 TEST_F(Raster, LinePixelsAreTheUnclippedWalk) {
   std::vector<std::pair<int, int>> pts;
-  raster::LinePixels(-3, -1, 3, 1, pts);
+  raster::LinePixels({-3, -1}, {3, 1}, pts);
   const std::vector<std::pair<int, int>> want = {{-3, -1}, {-2, -1}, {-1, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}};
   EXPECT_EQ(pts, want);
   SetViewPort(10, 10, 639, 479);

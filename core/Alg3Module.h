@@ -1,4 +1,4 @@
-// Module alg3: the deciphering core - lattice points, oracles, threshold
+// Module alg3 in one include: the deciphering core - lattice points, oracles, threshold
 // functions, the deciphering framework with its report, the third algorithm
 // and the teaching-set game.
 #pragma once
