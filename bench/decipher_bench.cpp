@@ -21,10 +21,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "tests/support/GridFunctions.h"
 #include "cones/motzkin.h"
 #include "core/Alg3Module.h"
@@ -75,13 +77,33 @@ void Print(const char* name, std::int32_t k, std::int64_t n, const Figures& f) {
   static_cast<void>(k);
 }
 
-double Seconds(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Seconds;
 
 // Which ways EveryFunction times (both by default; one alone for a profiler).
 bool g_timeAppend = true;
 bool g_timeFull = true;
+
+// The decipherings of Funcs, each way that is timed a side of the harness's
+// interleaving (one untimed pass each, then Rounds rounds in turn); the
+// fastest pass of each way counts.
+template <class TFuncs>
+void TimeBothWays(std::int32_t k, const TFuncs& Funcs, int Rounds, Figures& f) {
+  std::vector<bool> ways;
+  std::vector<std::function<void()>> sides;
+  for (bool append : {true, false}) {
+    if (!(append ? g_timeAppend : g_timeFull)) continue;
+    ways.push_back(append);
+    sides.emplace_back([&Funcs, k, append] {
+      for (const auto& g : Funcs) {
+        bool ok;
+        static_cast<void>(Decipher(k, k, g.A, g.B, g.C, false, ok, append));
+      }
+    });
+  }
+  f.seconds = f.secondsFull = 1e300;
+  const std::vector<std::vector<double>> seconds = bench::Interleave(Rounds, sides);
+  for (std::size_t i = 0; i < ways.size(); ++i) (ways[i] ? f.seconds : f.secondsFull) = bench::Figures(seconds[i]).Min;
+}
 
 void EveryFunction(std::int32_t k) {
   const std::vector<GridFunction> funcs = EnumerateGridFunctions(k, k);
@@ -96,19 +118,7 @@ void EveryFunction(std::int32_t k) {
   }
   // Both ways in turn, five rounds; the fastest round of each counts (this
   // machine has slow spells: the best of five is steadier than of three).
-  f.seconds = f.secondsFull = 1e300;
-  for (int round = 0; round < 5; ++round) {
-    for (bool append : {true, false}) {
-      if (!(append ? g_timeAppend : g_timeFull)) continue;
-      const auto t0 = std::chrono::steady_clock::now();
-      for (const auto& g : funcs) {
-        bool ok;
-        static_cast<void>(Decipher(k, k, g.A, g.B, g.C, false, ok, append));
-      }
-      double& best = append ? f.seconds : f.secondsFull;
-      best = std::min(best, Seconds(t0));
-    }
-  }
+  TimeBothWays(k, funcs, 5, f);
   f.runs = static_cast<long>(funcs.size());
   char name[64];
   std::snprintf(name, sizeof name, "every function %dx%d", k, k);
@@ -119,24 +129,7 @@ void EveryFunction(std::int32_t k) {
 // untimed pass, then the fastest of Rounds passes of each way.
 template <class TFuncs>
 void TimeWarm(std::int32_t k, const TFuncs& Funcs, int Rounds, Figures& f) {
-  auto Pass = [&](bool append) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (const auto& g : Funcs) {
-      bool ok;
-      static_cast<void>(Decipher(k, k, g.A, g.B, g.C, false, ok, append));
-    }
-    return Seconds(t0);
-  };
-  for (bool append : {true, false})
-    if (append ? g_timeAppend : g_timeFull) static_cast<void>(Pass(append));
-  f.seconds = f.secondsFull = 1e300;
-  for (int round = 0; round < Rounds; ++round) {
-    for (bool append : {true, false}) {
-      if (!(append ? g_timeAppend : g_timeFull)) continue;
-      double& best = append ? f.seconds : f.secondsFull;
-      best = std::min(best, Pass(append));
-    }
-  }
+  TimeBothWays(k, Funcs, Rounds, f);
 }
 
 // A random line through the grid: a random normal and a threshold at a random grid point.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/Harness.h"
 #include "graphics/graph.h"
 #include "graphics/graph_internal.h"
 #include "graphics/raster.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 

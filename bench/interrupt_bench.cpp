@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "tests/support/RunProgram.h"
 
 extern char** environ;
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 struct TLatency {
   double Seconds = -1;

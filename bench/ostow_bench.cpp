@@ -45,6 +45,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "CddFloat.h"
 #include "Peers.h"
 #include "tests/support/CddReference.h"
@@ -208,7 +209,7 @@ TInput RandomCone(std::mt19937& rng) {
 
 // ---- timing ----
 
-using TClock = std::chrono::steady_clock;
+using TClock = bench::Clock;
 
 struct TFigures {
   double ours0 = 0, ours1 = 0, cdd = 0, cddFloat = 0;  // seconds
@@ -357,12 +358,7 @@ void CheckCounts(const TInput& in) {
   }
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t h = v.size() / 2;
-  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
+using bench::Median;
 
 void DecipheringConesBySize(int decipherings, int perSize, unsigned seed) {
   const std::int32_t k = 100;

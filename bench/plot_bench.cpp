@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "numbers/SpeedTricks.h"
 #include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
@@ -29,7 +30,7 @@
 #include "plot/gl.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 double Seconds(Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); }
 

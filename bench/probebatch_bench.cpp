@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "tests/support/RunProgram.h"
 
 namespace {
@@ -34,9 +35,9 @@ TFigures RunBatch(const std::string& Name, const std::string& Records, int Count
   for (int i = 0; i < Count; ++i) o.Input += "qq";
   TFigures f;
   const double cpu0 = ChildCpuSeconds();
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   f.Run = RunProgram(g_probebatch, o);
-  f.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  f.Wall = bench::Seconds(t0);
   f.Cpu = ChildCpuSeconds() - cpu0;
   return f;
 }

@@ -23,11 +23,12 @@
 #include <random>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "core/Alg3Module.h"
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using TClock = bench::Clock;
 
 // The answer's time, kept until the appeal ends.
 class TTimedOracle : public TABCOracle {
@@ -80,11 +81,7 @@ bool RunsThrough(std::int32_t K, const TLine& L) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t h = v.size() / 2;
-  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
+using bench::Median;
 
 }  // namespace
 

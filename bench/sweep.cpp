@@ -9,13 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/Harness.h"
 #include "tests/support/FunctionSpace.h"
 #include "core/Alg3Module.h"
 
 int main(int argc, char** argv) {
   const std::int32_t maxSide = argc > 1 ? std::atoi(argv[1]) : 16;
   long totalFunctions = 0, totalFaults = 0;
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   for (std::int32_t k1 = 2; k1 <= maxSide; ++k1) {
     long functions = 0, faults = 0, queries = 0;
     int worst = 0;
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     totalFunctions += functions;
     totalFaults += faults;
   }
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double s = bench::Seconds(t0);
   std::printf("all grids up to %dx%d: %ld functions, %ld faults, %.1f s\n", maxSide, maxSide, totalFunctions,
               totalFaults, s);
   return totalFaults == 0 ? 0 : 1;

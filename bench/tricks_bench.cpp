@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "tests/support/GridFunctions.h"
 #include "numbers/SpeedTricks.h"
 #include "containers/Alloc.h"
@@ -62,11 +63,7 @@ std::uint64_t Pass(const std::vector<GridFunction>& funcs, std::int32_t k) {
   return sum;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::Median;
 
 }  // namespace
 

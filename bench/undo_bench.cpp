@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "views/GraphAlg.h"
 #include "platform/StdinBuffer.h"
 #include "graphics/graph.h"
 #include "graphics/input.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 struct TScript {
   static inline TABCOracle* Function = nullptr;
@@ -58,10 +59,7 @@ struct TScript {
   }
 };
 
-double Median(std::vector<double> V) {
-  std::sort(V.begin(), V.end());
-  return V.empty() ? 0 : V[V.size() / 2];
-}
+using bench::Median;
 
 }  // namespace
 

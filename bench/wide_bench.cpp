@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Harness.h"
 #include "platform/RunError.h"
 #include "tests/support/GridFunctions.h"
 #include "tests/support/Outcome.h"
@@ -39,9 +40,9 @@ struct TRecord {
   std::int32_t K1, K2, A, B, C;
 };
 
-using TClock = std::chrono::steady_clock;
+using TClock = bench::Clock;
 
-double Seconds(TClock::time_point since) { return std::chrono::duration<double>(TClock::now() - since).count(); }
+using bench::Seconds;
 
 // The default mode: the 32-bit run, which stops the program on an overflow.
 void RunDefault(const TRecord& R) {
@@ -61,10 +62,7 @@ bool RunWide(const TRecord& R) {
   return overflowed;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using bench::Median;
 
 // The 1,000 records of probebatch_bench: random lines through the 100 x 100 grid.
 std::vector<TRecord> HundredRecords() {

@@ -150,7 +150,10 @@ bool TElimination::Combine(std::int16_t II, std::int16_t I, const TRows& Rows) {
   bool qMinimum = false;
   bool done = false;
   if (Plain_) {
-    done = CombineRay(Rows.F, Rows.Q, s, Rows.F, Rows.Q, t, Rows.PivotF, Rows.PivotQ, N_, M_, qMinimum);
+    const TCombinedRay made =
+        CombineRay({Rows.F, Rows.Q}, s, {Rows.F, Rows.Q}, t, {Rows.PivotF, Rows.PivotQ}, {N_, M_});
+    done = made.Made;
+    qMinimum = made.QHeldMinimum;
   } else if (Q_->MultAddRow(II, s, I, t) == 1 && F_->MultAddRow(II, s, I, t) == 1) {
     const TNum* q = Q_->Row(II).data();
     qMinimum = HoldsMinimum(q, M_);

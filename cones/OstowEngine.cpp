@@ -345,15 +345,14 @@ bool TOstowEngine::MakeRay(std::int16_t Plus, std::int16_t Minus) {
   auto* f = static_cast<TNum*>(heldF.Get());
   auto* q = static_cast<TNum*>(heldQ.Get());
   if (f == nullptr || q == nullptr) return false;
-  bool qMinimum = false;
-  const bool made = CombineRay(f, q, alphaPlus, fp, Store_.QRow[Plus - 1], alphaMinus, fm, Store_.QRow[Minus - 1],
-                               N_, Q_->GetN(), qMinimum);
-  if (qMinimum) Trace_.RecordMinimumInQ();
+  const TCombinedRay made = CombineRay({f, q}, alphaPlus, {fp, Store_.QRow[Plus - 1]}, alphaMinus,
+                                      {fm, Store_.QRow[Minus - 1]}, {N_, Q_->GetN()});
+  if (made.QHeldMinimum) Trace_.RecordMinimumInQ();
   if (F_->AppendThisRow(f) != 1) return false;
   static_cast<void>(heldF.Release());  // the matrix's now
   if (Q_->AppendThisRow(q) != 1) return false;
   static_cast<void>(heldQ.Release());
-  return made;
+  return made.Made;
 }
 
 // The rays of Minus go; the others keep their order, the new rays after them.

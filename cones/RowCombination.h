@@ -31,16 +31,33 @@ inline TNum RayGcd(const TNum* Fi, std::int16_t NF, const TNum* Qi, std::int16_t
 inline TNum RayGcd(const TNum* Fi, std::int16_t NF, bool FiHoldsMinimum, const TNum* Qi,
                     std::int16_t NQ, bool QiHoldsMinimum);
 
+// A ray's two rows, F_i and Q_i, and their lengths NF and NQ.
+struct TRayRows {
+  TNum* F;
+  TNum* Q;
+};
+struct TConstRayRows {
+  const TNum* F;
+  const TNum* Q;
+};
+struct TRayLengths {
+  std::int16_t NF, NQ;
+};
+// What CombineRay made: Made is false when d is 0 or does not divide (the
+// rows are then not defined); QHeldMinimum tells whether the combined row of
+// Q held the most negative value.
+struct TCombinedRay {
+  bool Made;
+  bool QHeldMinimum;
+};
+
 // A ray's two rows combined and divided by the ray's gcd, as both algorithms
-// make a new row: F := (S * XF + T * YF) / d over NF items and Q := (S * XQ +
-// T * YQ) / d over NQ items, d the RayGcd of the combined rows, with the
-// stops of the checked combination and of RayGcd. F may be XF and Q may be XQ
-// (in place). False when d is 0 or does not divide (F and Q are then not
-// defined); QHeldMinimum tells whether the combined row of Q held the most
-// negative value.
-[[nodiscard]] inline bool CombineRay(TNum* F, TNum* Q, TNum S, const TNum* XF,
-                              const TNum* XQ, TNum T, const TNum* YF, const TNum* YQ,
-                              std::int16_t NF, std::int16_t NQ, bool& QHeldMinimum);
+// make a new row: Out.F := (S * X.F + T * Y.F) / d over NF items and Out.Q :=
+// (S * X.Q + T * Y.Q) / d over NQ items, d the RayGcd of the combined rows,
+// with the stops of the checked combination and of RayGcd. Out.F may be X.F
+// and Out.Q may be X.Q (in place).
+[[nodiscard]] inline TCombinedRay CombineRay(TRayRows Out, TNum S, TConstRayRows X, TNum T, TConstRayRows Y,
+                                             TRayLengths N);
 
 // ---------------------------------------------------------------------------
 // Implementation, inline: both algorithms call these once per combined row of
@@ -66,15 +83,13 @@ inline TNum RayGcd(const TNum* Fi, std::int16_t NF, bool FiHoldsMinimum, const T
   return LGcd(gf, VGcd(Qi, NQ));
 }
 
-inline bool CombineRay(TNum* F, TNum* Q, TNum S, const TNum* XF, const TNum* XQ,
-                TNum T, const TNum* YF, const TNum* YQ, std::int16_t NF, std::int16_t NQ,
-                bool& QHeldMinimum) {
-  const bool fMinimum = CheckedCombineRows(F, S, XF, T, YF, NF);
-  QHeldMinimum = CheckedCombineRows(Q, S, XQ, T, YQ, NQ);
-  const TNum d = RayGcd(F, NF, fMinimum, Q, NQ, QHeldMinimum);
-  if (d <= 1) return d == 1;
+inline TCombinedRay CombineRay(TRayRows Out, TNum S, TConstRayRows X, TNum T, TConstRayRows Y, TRayLengths N) {
+  const bool fMinimum = CheckedCombineRows(Out.F, S, X.F, T, Y.F, N.NF);
+  const bool qMinimum = CheckedCombineRows(Out.Q, S, X.Q, T, Y.Q, N.NQ);
+  const TNum d = RayGcd(Out.F, N.NF, fMinimum, Out.Q, N.NQ, qMinimum);
+  if (d <= 1) return {d == 1, qMinimum};
   const TExactDivisor divisor(d);
-  return divisor.Divide(F, F, NF) && divisor.Divide(Q, Q, NQ);
+  return {divisor.Divide(Out.F, Out.F, N.NF) && divisor.Divide(Out.Q, Out.Q, N.NQ), qMinimum};
 }
 
 PROBE_NUM_END

@@ -81,17 +81,75 @@ void ForEachPixelRun(std::int64_t Lo, std::int64_t Hi, Map At, Fn Visit) {
 // run's tick line, which is longer and as wide. Only the first tick of a run
 // draws its minor ticks, one per distinct position. So the cost is bounded by
 // the pixels of the half axis, whatever the number of ticks.
+struct THalfAxis {
+  double Us, Step, Bound;
+  int MedNumber;
+};
 template <class PixelOf, class TickFn, class MinorFn>
-void HalfAxis(double Us, double Step, double Bound, int MedNumber, PixelOf Pixel, TickFn Tick, MinorFn Minor) {
+void HalfAxis(const THalfAxis& H, PixelOf Pixel, TickFn Tick, MinorFn Minor) {
+  const double Us = H.Us, Step = H.Step;
+  const int MedNumber = H.MedNumber;
   const double SmallStep = std::fabs(Step) / MedNumber;
   const double Towards = Step > 0 ? -1 : +1;
-  ForEachPixelRun(1, TickCount(Us, Step, Bound), [&](std::int64_t K) { return Pixel(TickAt(Us, Step, K)); },
+  ForEachPixelRun(1, TickCount(Us, Step, H.Bound), [&](std::int64_t K) { return Pixel(TickAt(Us, Step, K)); },
                   [&](std::int64_t K, int Px) {
                     const double V = TickAt(Us, Step, K);
                     Tick(V, Px);
                     auto MinorAt = [&](std::int64_t J) { return Pixel(V + Towards * static_cast<double>(J) * SmallStep); };
                     ForEachPixelRun(1, MedNumber - 1, MinorAt, [&](std::int64_t, int MPx) { Minor(MPx); });
                   });
+}
+
+// Axis lines reaching ArrowLength past the plot area, arrow heads at the
+// right and top ends; (XC, YC) is the crossing point.
+void AxisLines(int XC, int YC) {
+  Line(XMargin - ArrowLength, YC, XMax - XMargin + ArrowLength, YC);
+  Line(XC, YMargin - ArrowLength, XC, YMax - YMargin + ArrowLength);
+  const int TX = XMax - XMargin + ArrowLength;
+  const PointType XHead[4] = {{TX, YC}, {TX - 10, YC + 3}, {TX - 10, YC - 3}, {TX, YC}};
+  FillPoly(4, XHead);
+  const int TY = YMargin - ArrowLength;
+  const PointType YHead[4] = {{XC, TY}, {XC + 3, TY + 10}, {XC - 3, TY + 10}, {XC, TY}};
+  FillPoly(4, YHead);
+}
+
+// Ticks along x, through the crossing point's row YC: labelled every XDelta,
+// value centred below the axis. A spacing that is not positive would never
+// end: no ticks then.
+void XAxisTicks(double XUs, double XDelta, int MedNumber, int YC, TAxisLabels& Labels) {
+  SetTextJustify(CenterText, TopText);
+  auto PixelX = [](double X) { return static_cast<int>(IX(X)); };
+  auto XTick = [&](double X, int XT) {
+    CheckInterrupt();
+    Line(XT, YC - 5, XT, YC + 5);
+    MoveTo(XT, YC + 9);
+    const std::string Text = Real2Str(X, 0, 0);
+    if (Labels.Take(LabelBox(XT, YC + 9, Text))) GlText(Text);
+  };
+  auto XMinor = [&](int XM) { Line(XM, YC - 2, XM, YC + 2); };
+  if (XDelta > 0) {
+    HalfAxis({XUs, XDelta, XMaxus, MedNumber}, PixelX, XTick, XMinor);
+    HalfAxis({XUs, -XDelta, XMinus, MedNumber}, PixelX, XTick, XMinor);
+  }
+}
+
+// Ticks along y, through the crossing point's column XC: labelled every
+// YDelta, value ending left of the axis.
+void YAxisTicks(double YUs, double YDelta, int MedNumber, int XC, TAxisLabels& Labels) {
+  SetTextJustify(RightText, CenterText);
+  auto PixelY = [](double Y) { return static_cast<int>(IY(Y)); };
+  auto YTick = [&](double Y, int YT) {
+    CheckInterrupt();
+    Line(XC - 5, YT, XC + 5, YT);
+    MoveTo(XC - 9, YT);
+    const std::string Text = Real2Str(Y, 0, 0);
+    if (Labels.Take(LabelBox(XC - 9, YT, Text))) GlText(Text);
+  };
+  auto YMinor = [&](int YM) { Line(XC - 3, YM, XC + 3, YM); };
+  if (YDelta > 0) {
+    HalfAxis({YUs, YDelta, YMaxus, MedNumber}, PixelY, YTick, YMinor);
+    HalfAxis({YUs, -YDelta, YMinus, MedNumber}, PixelY, YTick, YMinor);
+  }
 }
 }  // namespace
 
@@ -100,20 +158,7 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   const int XC = IX(XUs), YC = IY(YUs);
   if (MedNumberX < 1) MedNumberX = 1;
   if (MedNumberY < 1) MedNumberY = 1;
-  // Axis lines reaching ArrowLength past the plot area, arrow heads at the
-  // right and top ends.
-  Line(XMargin - ArrowLength, YC, XMax - XMargin + ArrowLength, YC);
-  Line(XC, YMargin - ArrowLength, XC, YMax - YMargin + ArrowLength);
-  {
-    const int TX = XMax - XMargin + ArrowLength;
-    const PointType Head[4] = {{TX, YC}, {TX - 10, YC + 3}, {TX - 10, YC - 3}, {TX, YC}};
-    FillPoly(4, Head);
-  }
-  {
-    const int TY = YMargin - ArrowLength;
-    const PointType Head[4] = {{XC, TY}, {XC + 3, TY + 10}, {XC - 3, TY + 10}, {XC, TY}};
-    FillPoly(4, Head);
-  }
+  AxisLines(XC, YC);
   // Everything below is drawn in the drawing colour alone, so the order of
   // the ticks and labels does not change the picture.
 
@@ -127,39 +172,8 @@ void Axis(double XUs, double YUs, double XDelta, double YDelta, std::int16_t Med
   YLabels.Take(LabelBox(XC - 9, YC - 5, YUsText));
   SetTextJustify(LeftText, TopText);
   XLabels.Take(LabelBox(XC + 5, YC + 9, XUsText));
-
-  // Ticks along x: labelled every XDelta, value centred below the axis.
-  // A spacing that is not positive would never end: no ticks then.
-  SetTextJustify(CenterText, TopText);
-  auto PixelX = [](double X) { return static_cast<int>(IX(X)); };
-  auto XTick = [&](double X, int XT) {
-    CheckInterrupt();
-    Line(XT, YC - 5, XT, YC + 5);
-    MoveTo(XT, YC + 9);
-    const std::string Text = Real2Str(X, 0, 0);
-    if (XLabels.Take(LabelBox(XT, YC + 9, Text))) GlText(Text);
-  };
-  auto XMinor = [&](int XM) { Line(XM, YC - 2, XM, YC + 2); };
-  if (XDelta > 0) {
-    HalfAxis(XUs, XDelta, XMaxus, MedNumberX, PixelX, XTick, XMinor);
-    HalfAxis(XUs, -XDelta, XMinus, MedNumberX, PixelX, XTick, XMinor);
-  }
-
-  // Ticks along y: labelled every YDelta, value ending left of the axis.
-  SetTextJustify(RightText, CenterText);
-  auto PixelY = [](double Y) { return static_cast<int>(IY(Y)); };
-  auto YTick = [&](double Y, int YT) {
-    CheckInterrupt();
-    Line(XC - 5, YT, XC + 5, YT);
-    MoveTo(XC - 9, YT);
-    const std::string Text = Real2Str(Y, 0, 0);
-    if (YLabels.Take(LabelBox(XC - 9, YT, Text))) GlText(Text);
-  };
-  auto YMinor = [&](int YM) { Line(XC - 3, YM, XC + 3, YM); };
-  if (YDelta > 0) {
-    HalfAxis(YUs, YDelta, YMaxus, MedNumberY, PixelY, YTick, YMinor);
-    HalfAxis(YUs, -YDelta, YMinus, MedNumberY, PixelY, YTick, YMinor);
-  }
+  XAxisTicks(XUs, XDelta, MedNumberX, YC, XLabels);
+  YAxisTicks(YUs, YDelta, MedNumberY, XC, YLabels);
 
   // The crossing point's values: y up-left of it, x down-right of it.
   SetTextJustify(RightText, BottomText);

@@ -15,19 +15,32 @@ import concurrent.futures
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 
 FOLDERS = ["platform", "numbers", "containers", "cones", "core", "graphics", "plot", "views", "programs"]
 WARNING = re.compile(r"^(\S+?):(\d+):\d+: (?:warning|error): (.*?) \[readability-function-(?:cognitive-complexity|size)")
+BROKEN = re.compile(r"^(\S+?):(\d+):\d+: error: (.*) \[clang-diagnostic-error\]")
+# Options of GCC that clang does not know (the link-time optimisation's), left
+# out of the commands clang-tidy reads.
+GCC_ONLY = re.compile(r"^-(flto(=.*)?|ffat-lto-objects|fno-fat-lto-objects)$")
 FIGURE = re.compile(r" note: (\d+ (?:lines|parameters)[^(]*)\(threshold")
 
 
 def findings(output, root):
-    """(place, text) of each warning, the figures of its notes appended."""
+    """(place, text) of each warning, the figures of its notes appended, and of
+    each error that kept clang from reading a source."""
     found, current = [], None
     for line in output.splitlines():
+        broken = BROKEN.match(line)
+        if broken:
+            found.append((os.path.relpath(broken.group(1), root) + ":" + broken.group(2),
+                          "not checked: " + broken.group(3)))
+            current = None
+            continue
         warning = WARNING.match(line)
         if warning:
             current = [os.path.relpath(warning.group(1), root) + ":" + warning.group(2), warning.group(3)]
@@ -52,9 +65,18 @@ def main():
         return 2
     product = re.compile("^" + re.escape(root) + "/(" + "|".join(FOLDERS) + r")/[^/]+\.(cpp|cc|c)$")
     with open(database, encoding="utf-8") as f:
-        # Each source once: the wide library compiles some a second time.
-        sources = sorted({entry["file"] for entry in json.load(f) if product.match(entry["file"])})
-    command = [tidy, "-p", build, "--quiet", "--config-file=" + os.path.join(root, "scripts/complexity.clang-tidy"),
+        entries = json.load(f)
+    # Each source once: the wide library compiles some a second time.
+    sources = sorted({entry["file"] for entry in entries if product.match(entry["file"])})
+    for entry in entries:
+        if "command" in entry:
+            entry["command"] = shlex.join(word for word in shlex.split(entry["command"]) if not GCC_ONLY.match(word))
+        if "arguments" in entry:
+            entry["arguments"] = [word for word in entry["arguments"] if not GCC_ONLY.match(word)]
+    commands = tempfile.TemporaryDirectory()
+    with open(os.path.join(commands.name, "compile_commands.json"), "w", encoding="utf-8") as f:
+        json.dump(entries, f)
+    command = [tidy, "-p", commands.name, "--quiet", "--config-file=" + os.path.join(root, "scripts/complexity.clang-tidy"),
                "--header-filter=^" + re.escape(root) + "/(" + "|".join(FOLDERS) + ")/"]
 
     def check(source):
@@ -68,7 +90,8 @@ def main():
     for place, text in sorted(over):
         print(f"{place}: {text}")
     if over:
-        print(f"FAIL: {len(over)} functions above the house limits (complexity 25, 60 lines, 6 parameters)")
+        print(f"FAIL: {len(over)} findings: functions above the house limits (complexity 25, 60 lines, "
+              "6 parameters) or sources clang could not read")
         return 1
     print(f"complexity: {len(sources)} sources, every function within complexity 25, 60 lines and 6 parameters")
     return 0

@@ -24,6 +24,8 @@ if [ "${1:-}" != "--run" ]; then
     libcdd-dev libgmp-dev
     xvfb xauth xdotool x11-utils openbox python3
   )
+  # The checks of the house rules (scripts/check-complexity.py).
+  PACKAGES+=(clang-tidy)
   # The benchmarks: Google Benchmark and the peers of bench/ostow_bench.
   PACKAGES+=(libbenchmark-dev liblrs-dev lrslib libppl-dev)
 fi

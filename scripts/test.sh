@@ -19,6 +19,13 @@ else
   flags+=(-DPROBE_BENCH=ON)
 fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+# The house rules, before the build: every include points down the layers and
+# closes no loop; every function of the product code stays within cognitive
+# complexity 25, 60 lines and 6 parameters (clang-tidy over the compile
+# commands of the configure above). A failure is counted with the tests'.
+status=0
+python3 scripts/check-layers.py || status=1
+python3 scripts/check-complexity.py "$dir" || status=1
 cmake --build "$dir" -j "$(nproc)"
 cd "$dir"
 log=$(mktemp)
@@ -28,7 +35,6 @@ trap 'rm -f "$log"' EXIT
 # run once more, since window timing under load is not ours to control. A
 # failure in either run fails the script, after both have run; so does a run
 # of the window tests that finds none.
-status=0
 ctest --output-on-failure -j "$(nproc)" --timeout 600 -LE '^window$' 2>&1 | tee "$log" || status=1
 ctest --output-on-failure --timeout 600 -L '^window$' --no-tests=error --repeat until-pass:2 2>&1 | tee -a "$log" \
   || status=1
