@@ -171,84 +171,92 @@ bool FinishOpening(const std::string& Driver) {
 }
 }  // namespace
 
-bool OpenGraphWindow(std::string& Why) {
-  TWindow& w = Win();
-  if (w.Window && w.VideoChoice == VideoChoice()) {
-    w.Caption.clear();
-    ShowTitle();
-    // A new task: the window comes to the front and takes the keyboard, so
-    // that the question is seen and its answer typed where it is asked (the
-    // person may have clicked the terminal to type the size).
-    if (w.Real && !w.Lost) {
-      SDL_RaiseWindow(w.Window);
-      SDL_SetWindowInputFocus(w.Window);
-    }
-    return true;
-  }
+namespace {
+// The phases of opening the window. Each failing phase gives the reason in
+// Why and returns false, the window taken down; SDL's own allocations failing
+// are exhausted memory, which stops the program (203) like any other.
+bool NotDetected(std::string& Why, const std::string& why) {
+  if (std::strcmp(SDL_GetError(), "Out of memory") == 0) HeapExhaustedError();
   TearDownWindow();
-  // Fails the detection with a clear reason. SDL's own allocations failing
-  // are exhausted memory, which stops the program (203) like any other.
-  SDL_ClearError();
-  const auto NotDetected = [&Why](const std::string& why) {
-    if (std::strcmp(SDL_GetError(), "Out of memory") == 0) HeapExhaustedError();
-    TearDownWindow();
-    Why = why;
-  };
+  Why = why;
+  return false;
+}
+
+bool Unset(const char* var) {
+  const char* v = std::getenv(var);
+  return !v || !*v;
+}
+
+// The window of an earlier task, still on the same video driver, serves the
+// new one: it comes to the front and takes the keyboard, so that the question
+// is seen and its answer typed where it is asked (the person may have clicked
+// the terminal to type the size).
+bool ReuseWindow() {
+  TWindow& w = Win();
+  if (!w.Window || w.VideoChoice != VideoChoice()) return false;
+  w.Caption.clear();
+  ShowTitle();
+  if (w.Real && !w.Lost) {
+    SDL_RaiseWindow(w.Window);
+    SDL_SetWindowInputFocus(w.Window);
+  }
+  return true;
+}
+
+// SDL's video on a real display, or on the dummy driver when it was chosen:
+// the driver's name in Name, Dummy when it is the dummy one.
+bool StartVideo(std::string& Why, std::string& Name, bool& Dummy) {
   // Leave SIGINT/SIGTERM to the keyboard service; render in software only.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  const auto unset = [](const char* var) {
-    const char* v = std::getenv(var);
-    return !v || !*v;
-  };
-  if (unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+  if (Unset("SDL_VIDEODRIVER") && Unset("DISPLAY") && Unset("WAYLAND_DISPLAY")) {
     // Nothing to show a window on; do not let SDL probe the console's DRM device.
-    NotDetected("no X11 or Wayland display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                "SDL_VIDEODRIVER=dummy runs without a display");
-    return false;
+    return NotDetected(Why, "no X11 or Wayland display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                            "SDL_VIDEODRIVER=dummy runs without a display");
   }
   // Unless a driver was chosen, only a real display counts: never fall back
   // to an offscreen or console driver that shows nothing.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, unset("SDL_VIDEODRIVER") ? "x11,wayland" : chosen);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, Unset("SDL_VIDEODRIVER") ? "x11,wayland" : chosen);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    NotDetected(std::string("no X11 or Wayland display could be opened (") + SDL_GetError() +
-                "); SDL_VIDEODRIVER=dummy runs without a display");
-    return false;
+    return NotDetected(Why, std::string("no X11 or Wayland display could be opened (") + SDL_GetError() +
+                                "); SDL_VIDEODRIVER=dummy runs without a display");
   }
-  w.VideoUp = true;
+  Win().VideoUp = true;
   const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string name = driver ? driver : "";
-  const bool dummy = name == "dummy" && chosen && std::strcmp(chosen, "dummy") == 0;
-  if (name != "x11" && name != "wayland" && !dummy) {
-    NotDetected("no X11 or Wayland display (video driver \"" + name +
-                "\" shows no window); SDL_VIDEODRIVER=dummy runs without a display");
-    return false;
+  Name = driver ? driver : "";
+  Dummy = Name == "dummy" && chosen && std::strcmp(chosen, "dummy") == 0;
+  if (Name != "x11" && Name != "wayland" && !Dummy) {
+    return NotDetected(Why, "no X11 or Wayland display (video driver \"" + Name +
+                                "\" shows no window); SDL_VIDEODRIVER=dummy runs without a display");
   }
-  w.Real = !dummy;
+  return true;
+}
+
+// The window itself. A new window opens at the whole-number scale that suits
+// the screen; a window kept from an earlier task keeps the size the person
+// gave it.
+bool CreateTheWindow(std::string& Why, bool Dummy) {
+  TWindow& w = Win();
+  w.Real = !Dummy;
   w.Lost = false;
   w.VideoChoice = VideoChoice();
   w.Caption.clear();
   if (w.Title.empty()) w.Title = ProgramName();
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (dummy ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-  // A new window opens at the whole-number scale that suits the screen; a
-  // window kept from an earlier task keeps the size the person gave it.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (Dummy ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   SDL_DisplayMode screen{};
   const int scale = SDL_GetDesktopDisplayMode(0, &screen) == 0 ? InitialWindowScale(kWidth, kHeight, screen.w, screen.h) : 1;
   w.Window = SDL_CreateWindow(w.Title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                               kWidth * scale, kHeight * scale, flags);
-  if (!w.Window) {
-    NotDetected(std::string("the window could not be created (") + SDL_GetError() + ")");
-    return false;
-  }
+  if (!w.Window) return NotDetected(Why, std::string("the window could not be created (") + SDL_GetError() + ")");
   SDL_SetWindowMinimumSize(w.Window, kWidth, kHeight);
-  if (dummy) {
-    // No one sees a frame (PresentSurface shows none): no renderer, no
-    // texture and no frame buffer to fill, which were most of the start of
-    // a headless run.
-    return FinishOpening(name);
-  }
+  return true;
+}
+
+// The software renderer and the texture the surface is shown through.
+bool StartRenderer(std::string& Why) {
+  TWindow& w = Win();
   w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_SOFTWARE);
   if (w.Renderer) {
     // Button presses are mapped back through the same scale and offset.
@@ -259,10 +267,24 @@ bool OpenGraphWindow(std::string& Why) {
   }
   if (!w.Renderer || !w.Texture) {
     if (RendererMemoryMissing(w.Window)) HeapExhaustedError();
-    NotDetected(std::string("the software renderer could not start (") + SDL_GetError() + ")");
-    return false;
+    return NotDetected(Why, std::string("the software renderer could not start (") + SDL_GetError() + ")");
   }
   w.Frame.assign(static_cast<std::size_t>(kWidth) * kHeight, 0);
+  return true;
+}
+}  // namespace
+
+bool OpenGraphWindow(std::string& Why) {
+  if (ReuseWindow()) return true;
+  TearDownWindow();
+  SDL_ClearError();
+  std::string name;
+  bool dummy = false;
+  if (!StartVideo(Why, name, dummy) || !CreateTheWindow(Why, dummy)) return false;
+  // Under the dummy driver no one sees a frame (PresentSurface shows none):
+  // no renderer, no texture and no frame buffer to fill, which were most of
+  // the start of a headless run.
+  if (!dummy && !StartRenderer(Why)) return false;
   return FinishOpening(name);
 }
 

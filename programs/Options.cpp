@@ -98,6 +98,25 @@ const TProgramInfo kShowreportInfo = {
 
 namespace {
 bool IsOption(const std::string& Arg) { return Arg.size() > 1 && Arg[0] == '-'; }
+
+// An option before "--" that the program knows: --help, --version or one of
+// its own flags, noted; false for any other argument.
+bool TakeOption(TCommandLine& line, const TProgramInfo& Info, const std::string& arg) {
+  if (arg == "--help" || arg == "--version") {
+    if (line.Action == TCommandLine::Run) line.Action = arg == "--help" ? TCommandLine::ShowHelp : TCommandLine::ShowVersion;
+    return true;
+  }
+  if (!HasFlag(Info.Flags, arg)) return false;
+  if (!HasFlag(line.Flags, arg)) line.Flags.push_back(arg);
+  return true;
+}
+
+// The line for an argument the program does not take (the first one counts).
+void RefuseArgument(TCommandLine& line, const TProgramInfo& Info, const std::string& arg, bool optionsEnd) {
+  if (!line.Message.empty()) return;
+  line.Message = std::string(Info.Name) + ": " + (IsOption(arg) && !optionsEnd ? "unknown option '" : "unexpected argument '") +
+                 arg + "' (" + Info.Name + " --help shows the usage)\n";
+}
 }  // namespace
 
 TCommandLine ParseCommandLine(const TProgramInfo& Info, const std::vector<std::string>& Args) {
@@ -106,15 +125,10 @@ TCommandLine ParseCommandLine(const TProgramInfo& Info, const std::vector<std::s
   for (const std::string& arg : Args) {
     if (!optionsEnd && arg == "--") {
       optionsEnd = true;
-    } else if (!optionsEnd && (arg == "--help" || arg == "--version")) {
-      if (line.Action == TCommandLine::Run) line.Action = arg == "--help" ? TCommandLine::ShowHelp : TCommandLine::ShowVersion;
-    } else if (!optionsEnd && HasFlag(Info.Flags, arg)) {
-      if (!HasFlag(line.Flags, arg)) line.Flags.push_back(arg);
+    } else if (!optionsEnd && TakeOption(line, Info, arg)) {
+      continue;
     } else if ((!optionsEnd && IsOption(arg)) || !Info.TakesFiles) {
-      if (line.Message.empty()) {
-        line.Message = std::string(Info.Name) + ": " + (IsOption(arg) && !optionsEnd ? "unknown option '" : "unexpected argument '") +
-                       arg + "' (" + Info.Name + " --help shows the usage)\n";
-      }
+      RefuseArgument(line, Info, arg, optionsEnd);
     } else {
       line.Operands.push_back(arg);
     }
