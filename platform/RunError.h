@@ -1,8 +1,10 @@
 // Run-time errors and checked 32-bit arithmetic.
 //
-// A violated check ends the program at once: RunError flushes and closes every
-// open output text file, prints one line to standard error and exits with the
-// code as the exit status. Nothing else in the code base calls exit or abort.
+// A violated check ends the program at once: RunError takes the one way out of
+// the program (platform/ProgramEnd.h: every open output text file flushed and
+// closed, the terminal restored), prints one line to standard error and exits
+// with the code as the exit status. Nothing else in the code base calls exit or
+// abort.
 #pragma once
 
 #include <cstdint>
