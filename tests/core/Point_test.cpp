@@ -21,7 +21,16 @@ TPoint P(std::int32_t x, std::int32_t y) {
   return p;
 }
 
-std::string Str(TPoint p) { return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ")"; }
+// Built by appending: GCC 12 at -O3 takes "(" + std::string for an overlapping
+// copy (a -Wrestrict false positive, which -Werror would make a failed build).
+std::string Str(TPoint p) {
+  std::string s = "(";
+  s += std::to_string(p.X);
+  s += ", ";
+  s += std::to_string(p.Y);
+  s += ")";
+  return s;
+}
 
 TEST(Point, Operations) {
   struct Case {
