@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/SpeedTricks.h"
 #include "platform/RunError.h"
 #include "graphics/WindowScale.h"
 #include "graphics/graph.h"
@@ -41,6 +42,7 @@ struct TWindow {
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
   bool Real = false;  // on an X11 or Wayland display
+  bool Unseen = false;  // open under the dummy driver: no SDL window, nothing shown
   bool VideoUp = false;
   bool Lost = false;  // the display connection broke: no more calls into it
   std::string VideoChoice;  // the environment the window was opened under
@@ -113,6 +115,7 @@ void TearDownWindow() {
   w.Renderer = nullptr;
   w.Window = nullptr;
   w.Real = false;
+  w.Unseen = false;
   if (w.VideoUp) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // With nothing else of SDL in use, end it all: SDL_Quit also lets go of
@@ -169,6 +172,21 @@ bool FinishOpening(const std::string& Driver) {
   }
   return true;
 }
+// Under the dummy driver no one sees a window: it opens without SDL (whose
+// library and the display stack behind it are then never loaded), draws only
+// into the surface, and no event ever comes from it.
+bool OpenUnseen() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!SpeedTricks().UnseenWithoutSdl || !chosen || std::strcmp(chosen, "dummy") != 0) return false;
+  TWindow& w = Win();
+  w.Unseen = true;
+  w.Real = false;
+  w.Lost = false;
+  w.VideoChoice = VideoChoice();
+  w.Caption.clear();
+  if (w.Title.empty()) w.Title = ProgramName();
+  return FinishOpening("dummy");
+}
 }  // namespace
 
 namespace {
@@ -193,7 +211,7 @@ bool Unset(const char* var) {
 // the terminal to type the size).
 bool ReuseWindow() {
   TWindow& w = Win();
-  if (!w.Window || w.VideoChoice != VideoChoice()) return false;
+  if ((!w.Window && !w.Unseen) || w.VideoChoice != VideoChoice()) return false;
   w.Caption.clear();
   ShowTitle();
   if (w.Real && !w.Lost) {
@@ -278,6 +296,7 @@ bool OpenGraphWindow(std::string& Why) {
   if (ReuseWindow()) return true;
   TearDownWindow();
   SDL_ClearError();
+  if (OpenUnseen()) return true;
   std::string name;
   bool dummy = false;
   if (!StartVideo(Why, name, dummy) || !CreateTheWindow(Why, dummy)) return false;
