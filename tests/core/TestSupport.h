@@ -22,8 +22,15 @@ inline TPoint Pt(std::int32_t x, std::int32_t y) {
   return p;
 }
 
+// Built by appending: GCC 12 at -O3 takes "(" + std::string for an overlapping
+// copy (a -Wrestrict false positive, which -Werror would make a failed build).
 inline std::string Str(TPoint p) {
-  return "(" + std::to_string(p.X) + ", " + std::to_string(p.Y) + ")";
+  std::string s = "(";
+  s += std::to_string(p.X);
+  s += ", ";
+  s += std::to_string(p.Y);
+  s += ")";
+  return s;
 }
 
 struct AppealRecord {
