@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/Harness.h"
+#include "numbers/SpeedTricks.h"
 #include "views/GraphAlg.h"
 #include "platform/StdinBuffer.h"
 #include "graphics/graph.h"
@@ -64,6 +65,8 @@ using bench::Median;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The picture is what is timed: SDL's hidden window, drawn into.
+  SpeedTricks().UnseenWithoutSdl = false;
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   const int Functions = argc > 1 ? std::atoi(argv[1]) : 30;
   SetWindowTitle("probeview");
