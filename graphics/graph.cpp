@@ -22,6 +22,18 @@ const std::array<std::uint32_t, 16> kPalette = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
+// The colour-blind palette: the colours that carry meaning (light blue,
+// light green, light cyan, yellow) replaced by Okabe and Ito's colours, which
+// people with any kind of red-green colour blindness tell apart from each
+// other and from white: sky blue, orange, vermillion, reddish purple.
+const std::array<std::uint32_t, 16> kColourBlindPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x56B4E9, 0xE69F00, 0xD55E00, 0xFF5555, 0xFF55FF, 0xCC79A7, 0xFFFFFF,
+};
+bool g_colourBlind = false;
+
+const std::array<std::uint32_t, 16>& ShownPalette() { return g_colourBlind ? kColourBlindPalette : kPalette; }
+
 TState g_state;
 
 namespace {
@@ -417,3 +429,6 @@ int GetPixel(int x, int y) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
   return State().Pixels.At(static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x));
 }
+
+void UseColourBlindPalette(bool On) { graph_detail::g_colourBlind = On; }
+bool ColourBlindPaletteInUse() { return graph_detail::g_colourBlind; }

@@ -99,6 +99,12 @@ void SetWindowTitle(const std::string& Title);
 // name and a dash ("probeview — point (4, 0)"); "" shows the plain name again.
 // CloseGraph and InitGraph clear it.
 void SetWindowCaption(const std::string& Caption);
+// The window shows the palette's colours that carry meaning (light blue,
+// light green, light cyan, yellow) in colours that people with red-green
+// colour blindness tell apart; the surface keeps the palette's indices, so
+// every picture is the same but for the colours shown. Off at the start.
+void UseColourBlindPalette(bool On);
+bool ColourBlindPaletteInUse();
 // The title the window shows (UTF-8).
 std::string WindowTitle();
 // Shows the surface in the window if it changed since it was last shown;

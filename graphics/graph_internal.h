@@ -18,6 +18,9 @@ constexpr int kHeight = 480;
 
 // The 16 EGA colours as 0xRRGGBB.
 extern const std::array<std::uint32_t, 16> kPalette;
+// The palette the window shows the surface in (kPalette, or the colour-blind
+// one: UseColourBlindPalette).
+const std::array<std::uint32_t, 16>& ShownPalette();
 
 // The 640 x 480 surface of palette indices, row by row. A fill of the whole
 // surface is only noted: its bytes are written when something next reads the

@@ -180,6 +180,10 @@ bool OpenGraphWindow(std::string& Why) {
     // that the question is seen and its answer typed where it is asked (the
     // person may have clicked the terminal to type the size).
     if (w.Real && !w.Lost) {
+      // A window minimised meanwhile is shown again first: a raise alone
+      // leaves it among the icons.
+      SDL_PumpEvents();
+      if (SDL_GetWindowFlags(w.Window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) SDL_RestoreWindow(w.Window);
       SDL_RaiseWindow(w.Window);
       SDL_SetWindowInputFocus(w.Window);
     }
@@ -287,7 +291,8 @@ void PresentSurface() {
   // Under the dummy driver no one can see a frame: the surface alone is the picture.
   if (!s.Open || !w.Real || w.Lost || !w.Renderer || !w.Texture || !s.Dirty) return;
   const std::uint8_t* const Px = s.Pixels.Bytes();
-  for (std::size_t i = 0; i < TSurface::kSize; ++i) w.Frame[i] = 0xFF000000u | kPalette[Px[i] & 15];
+  const auto& palette = ShownPalette();
+  for (std::size_t i = 0; i < TSurface::kSize; ++i) w.Frame[i] = 0xFF000000u | palette[Px[i] & 15];
   SDL_UpdateTexture(w.Texture, nullptr, w.Frame.data(), kWidth * 4);
   ShowFrame();
   s.Dirty = false;

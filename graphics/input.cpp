@@ -66,20 +66,48 @@ std::uint16_t g_xLo = 0, g_xHi = 639, g_yLo = 0, g_yHi = 479;
 
 TMouseService g_service = nullptr;
 
+// The byte of the redo key (Ctrl+Y).
+constexpr char kRedoByte = '\x19';
+
+struct TCopy {
+  bool On = false;  // a TCopyScope lives
+  std::string Text;
+  std::function<void()> Copied;
+};
+TCopy g_copy;
+
+void OnClose(const char* Why);
+
 void PushWindowKey(char C) {
   g_windowKeys.push_back({C, StdinBuffer::Consumed() + StdinBuffer::Buffered()});
 }
 
+// Shortcuts typed with Ctrl held; true when the key was one.
+bool OnControlKey(const SDL_KeyboardEvent& K) {
+  if (!(K.keysym.mod & KMOD_CTRL) || (K.keysym.mod & (KMOD_ALT | KMOD_GUI)) || K.repeat != 0) return false;
+  switch (K.keysym.sym) {
+    case SDLK_c:
+      if (g_copy.On) {
+        if (SDL_SetClipboardText(g_copy.Text.c_str()) == 0 && g_copy.Copied) g_copy.Copied();
+        return true;
+      }
+      OnClose("Stopped by Ctrl-C");
+      return true;
+    case SDLK_q:
+    case SDLK_w: OnClose("The window was closed"); return true;
+    case SDLK_z: PushWindowKey((K.keysym.mod & KMOD_SHIFT) ? kRedoByte : '\b'); return true;
+    case SDLK_y: PushWindowKey(kRedoByte); return true;
+    default: return false;
+  }
+}
+
 void OnKeyDown(const SDL_KeyboardEvent& K) {
   const SDL_Keycode Sym = K.keysym.sym;
-  if ((K.keysym.mod & KMOD_CTRL) && Sym == SDLK_c) {
-    LeaveKeyMode();
-    Halt(rt::kUserAbort, "Stopped by Ctrl-C");
-  }
   g_dropText = (K.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0 || K.repeat != 0;
-  if (g_dropText) return;
+  if (OnControlKey(K) || g_dropText) return;
   // Keys without text of their own give their console character.
   switch (Sym) {
+    case SDLK_F1: PushWindowKey('?'); break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: PushWindowKey('\r'); break;
     case SDLK_ESCAPE: PushWindowKey('\x1b'); break;
@@ -120,11 +148,11 @@ void OnButton(const SDL_MouseButtonEvent& B, bool Down) {
   S.Y = static_cast<std::uint16_t>(std::clamp<int>(B.y, g_yLo, std::max(g_yLo, g_yHi)));
 }
 
-void OnClose() {
+void OnClose(const char* Why) {
   switch (g_closeMode) {
     case TWindowClose::Abort:
       LeaveKeyMode();
-      Halt(rt::kUserAbort, "The window was closed");
+      Halt(rt::kUserAbort, Why);
     case TWindowClose::Goodbye:
       LeaveKeyMode();
       Halt(0, "");
@@ -134,10 +162,10 @@ void OnClose() {
 
 void HandleEvent(const SDL_Event& E) {
   switch (E.type) {
-    case SDL_QUIT: OnClose(); break;
+    case SDL_QUIT: OnClose("The window was closed"); break;
     case SDL_WINDOWEVENT:
       if (E.window.event == SDL_WINDOWEVENT_CLOSE) {
-        OnClose();
+        OnClose("The window was closed");
         break;
       }
       GraphHandleWindowEvent(E);
@@ -447,6 +475,11 @@ TWindowCloseScope::TWindowCloseScope(TWindowClose How) : old_(g_closeMode) { g_c
 TWindowCloseScope::~TWindowCloseScope() { g_closeMode = old_; }
 
 bool WindowClosed() { return g_closed; }
+
+TCopyScope::TCopyScope(std::string Text, std::function<void()> Copied) {
+  g_copy = TCopy{true, std::move(Text), std::move(Copied)};
+}
+TCopyScope::~TCopyScope() { g_copy = TCopy{}; }
 
 TKeepTypedKeys::TKeepTypedKeys() { ++g_keepTypedKeys; }
 TKeepTypedKeys::~TKeepTypedKeys() { --g_keepTypedKeys; }

@@ -11,11 +11,14 @@
 #include <string>
 
 // Window keys give their printable ASCII character; Enter gives CR, Esc 27,
-// Backspace 8, Tab 9; other keys (cursor, function keys, non-ASCII letters)
-// give nothing, and so does any key typed with Ctrl, Alt or Super held (a
-// shortcut, not an answer; the keypad's digits count). Ctrl-C in the window
-// ends the program like Ctrl-C on the console. A new window (mouse function
-// 0) drops keys left from an earlier one.
+// Backspace 8, Tab 9, F1 "?" (the help); Ctrl+Z gives 8 as Backspace does,
+// Ctrl+Y and Ctrl+Shift+Z give 25 (kRedoKey: an answer taken back given
+// again); other keys (cursor, function keys, non-ASCII letters) give
+// nothing, and so does any other key typed with Ctrl, Alt or Super held (a
+// shortcut, not an answer; the keypad's digits count). Ctrl+Q and Ctrl+W in
+// the window close it, as the close button does (TWindowClose below); so
+// does Ctrl+C, except while a TCopyScope lives, when it copies. A new window
+// (mouse function 0) drops keys left from an earlier one.
 // From a terminal, an escape sequence (a function or cursor key, Alt+key:
 // platform/EscapeSequence.h) is dropped whole; an ESC that nothing follows
 // within a tenth of a second, or at the end of input, is the key 27. Bytes
@@ -57,6 +60,16 @@ class TWindowCloseScope {
 // True once the window was closed while closes were only noted; a new task
 // (mouse function 0) starts without it.
 bool WindowClosed();
+
+// While a TCopyScope lives, Ctrl+C in the window puts <Text> (UTF-8) on the
+// clipboard instead of closing the window, and then calls <Copied>.
+class TCopyScope {
+ public:
+  TCopyScope(std::string Text, std::function<void()> Copied);
+  ~TCopyScope();
+  TCopyScope(const TCopyScope&) = delete;
+  TCopyScope& operator=(const TCopyScope&) = delete;
+};
 
 // A new task's window (mouse function 0) drops the keys typed into the window
 // and not yet read: they were meant for the last task. While a TKeepTypedKeys

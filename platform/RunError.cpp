@@ -16,6 +16,10 @@ std::vector<void (*)()>& Hooks() {
   return hooks;
 }
 bool g_exiting = false;
+std::string& StopNote() {
+  static std::string note;
+  return note;
+}
 int g_overflowTraps = 0;  // TOverflowTrap objects alive
 
 [[noreturn]] void Finish(int code, std::string_view line) {
@@ -27,6 +31,10 @@ int g_overflowTraps = 0;  // TOverflowTrap objects alive
   }
   if (!line.empty()) {
     std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  if (code == rt::kUserAbort && !StopNote().empty()) {
+    std::fwrite(StopNote().data(), 1, StopNote().size(), stderr);
     std::fputc('\n', stderr);
   }
   std::fflush(stderr);
@@ -65,6 +73,8 @@ void RunError(int code, const std::string& detail) {
 }
 
 void Halt(int code, const std::string& message) { Finish(code, message); }
+
+void SetStopNote(const std::string& Note) { StopNote() = Note; }
 
 void AtRunErrorExit(void (*hook)()) { Hooks().push_back(hook); }
 

@@ -42,6 +42,11 @@ const char* RunErrorText(int code);
 // closed first; <message>, when not empty, is written as one line to stderr.
 [[noreturn]] void Halt(int code, const std::string& message);
 
+// A line that a stop with status 255 (the window closed, Ctrl-C, a signal, a
+// wait that cannot end) writes after its own: where the person's unfinished
+// work was kept and how to go on with it. "" (the start) writes nothing.
+void SetStopNote(const std::string& Note);
+
 // The nearest run-time error code for a failed file operation's errno.
 int IoErrorCode(int err);
 

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "views/DialogOracle.h"
 #include "views/GraphAlg.h"
 #include "views/GraphGame.h"
+#include "views/KeptAnswers.h"
 #include "views/ViewHelpers.h"
 #include "core/Oracle.h"
 #include "core/ThresholdFunction.h"
@@ -101,7 +103,8 @@ namespace {
 // <Hint> is the line that a task's start writes to a terminal's standard
 // error when the window is seen.
 int RunDialogue(const char* WindowTitle, const char* Hint,
-                const std::function<void(std::int32_t K1, std::int32_t K2, TText& Console)>& PlayTask) {
+                const std::function<void(std::int32_t K1, std::int32_t K2, TText& Console)>& PlayTask,
+                const std::function<void()>& BeforeFirstPrompt = nullptr) {
   StartProgram();  // main has done it already; a test that runs the driver in-process has not
   if (!GraphDisplayAvailable()) {
     Halt(1, std::string(WindowTitle) + " needs a graphical display: set DISPLAY, or run probebatch headless");
@@ -119,6 +122,7 @@ int RunDialogue(const char* WindowTitle, const char* Hint,
     Console.Flush();
   };
   std::int32_t K1 = 0, K2 = 0;
+  if (BeforeFirstPrompt) BeforeFirstPrompt();
   for (;;) {
     bool another = false;
     {
@@ -149,12 +153,44 @@ constexpr const char* kProbeviewHint =
 constexpr const char* kProbegameHint =
     "play in the window: a left click asks a grid point, a right click draws, q gives up\n";
 
+namespace {
+// A person answers (a window on a display, or a terminal): the answers are
+// kept in the folder as they are given, and a task kept there is offered.
+// Scripts that pipe the answers to a headless run leave nothing behind.
+bool PersonAnswers() { return GraphWindowIsSeen() || ::isatty(STDIN_FILENO); }
+}  // namespace
+
 int RunProbeview() {
-  return RunDialogue("probeview", kProbeviewHint, [](std::int32_t K1, std::int32_t K2, TText& Console) {
-    TDialogOracle Oracle;
-    TThresholdFunction TargetFunction;
-    RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
-  });
+  std::optional<TKeptTask> offered;
+  const bool person = PersonAnswers();
+  const auto offer = [&offered, person] {
+    if (!person) return;
+    offered = KeptTask();
+    if (!offered) return;
+    std::fputs(KeptTaskOffer(*offered).c_str(), stderr);
+    std::fflush(stderr);
+  };
+  return RunDialogue(
+      "probeview", kProbeviewHint,
+      [&offered, person](std::int32_t K1, std::int32_t K2, TText& Console) {
+        TDialogOracle Oracle;
+        if (person) {
+          if (offered && offered->K1 == K1 && offered->K2 == K2) {
+            Oracle.Preload(offered->Answers);
+            (void)KeepTask(*offered);
+            offered.reset();
+          }
+          // Another task's first answer takes the place of the one offered.
+          Oracle.OnAnswersChanged = [K1, K2, &offered](const std::vector<TGivenAnswer>& Answers) {
+            offered.reset();
+            (void)KeepTask(TKeptTask{K1, K2, Answers});
+          };
+          Oracle.OnReported = [] { ForgetKeptTask(); };
+        }
+        TThresholdFunction TargetFunction;
+        RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
+      },
+      offer);
 }
 
 int RunProbegame() {

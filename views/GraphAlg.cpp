@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "views/ViewHelpers.h"
 #include "graphics/input.h"
@@ -34,16 +36,21 @@ void TGraphAlg::Parallehedron(TPoint& R0, TPoint& R1, TPoint& R2, TPoint& R3, bo
 }
 
 void TGraphAlg::OnEnd() {
+  static const std::vector<std::string> kBatchKeys = {"q                    the result"};
 #if defined(PROBE_WIDE)
   const std::function<void()> takeBack;  // the wide build serves probebatch alone: no person answers
+  graphview::BeforeReport(takeBack, !ReportKeyGiven, kBatchKeys);
+  ReportKeyGiven = true;
+  TAlg3::OnEnd();
 #else
   auto* person = dynamic_cast<TDialogOracle*>(Oracle);
   const std::function<void()> takeBack =
       person != nullptr ? std::function<void()>([person] { person->TakeBackLastAnswer(); }) : nullptr;
-#endif
-  graphview::BeforeReport(takeBack, !ReportKeyGiven);
+  graphview::BeforeReport(takeBack, !ReportKeyGiven, person != nullptr ? TDialogOracle::EndKeys() : kBatchKeys);
   ReportKeyGiven = true;
   TAlg3::OnEnd();
+  if (person != nullptr && person->OnReported) person->OnReported();
+#endif
   graphview::ShowResult(*Func, HistoryFile,
                         "Total number of queries: " + Long2Str(TotalAppeals, 0) + "   Amount `exact' queris: " +
                             Long2Str(TargetAppeals, 0) + "     Press 'q'");

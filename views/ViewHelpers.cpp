@@ -1,6 +1,9 @@
 #include "views/ViewHelpers.h"
 
+#include "views/Marks.h"
+
 #include <algorithm>
+#include <optional>
 
 #include "platform/RunError.h"
 #include "graphics/graph.h"  // the palette colours, the window between tasks
@@ -13,9 +16,12 @@ namespace graphview {
 
 namespace {
 // Lattice points closer than this many pixels of the picture: their dots
-// would run together into a white carpet in which the answered points, the
-// rings and the lines are lost (100 x 100 points: 3.6 pixels apart).
-constexpr double kDimDotSpacing = 4;
+// run together into a white carpet in which the answered points, the rings
+// and the lines are lost. Looked at on the screen: 60 x 60 points (6.1
+// pixels apart) read well with white dots, 90 x 90 (4.0 pixels) do not, and
+// a white dot of radius 1 leaves a dark gap of 2 pixels or less from 5
+// pixels down; dim from 73 x 73 points (4.99 pixels) on.
+constexpr double kDimDotSpacing = 5;
 }  // namespace
 
 void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
@@ -34,19 +40,21 @@ void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
   Draw(0, yHi);
 }
 
-void BeforeReport(const std::function<void()>& TakeBack, bool AwaitKey) {
+void BeforeReport(const std::function<void()>& TakeBack, bool AwaitKey, const std::vector<std::string>& Keys) {
   MouseOff();
   Title("That's all");
   TitleBottom("Press 'q'");
   if (!AwaitKey) return;
-  SetWindowCaption(TakeBack ? "that's all \u2014 q: the result \u00b7 Backspace: undo the last answer"
-                            : "that's all \u2014 q: the result");
+  SetWindowCaption(TakeBack ? "that's all \u2014 q: the result \u00b7 Backspace: undo \u00b7 F1: keys"
+                            : "that's all \u2014 q: the result \u00b7 F1: keys");
   const TWindowCloseScope closeKeepsTheReport(TWindowClose::Notice);
   for (;;) {
     TEvent E;
     WaitEvent(E);
     if (E.What == evClose || (E.What == evKey && (E.Key == 'q' || E.Key == 'Q'))) break;
-    if (E.What == evKey && TakeBack && IsTakeBackKey(E.Key)) TakeBack();
+    if (E.What != evKey) continue;
+    if (IsHelpKey(E.Key)) ShowHelp(Keys);
+    if (TakeBack && IsTakeBackKey(E.Key)) TakeBack();
   }
   SetWindowCaption("");
 }
@@ -71,6 +79,10 @@ std::string InequalityTitle(TNum A, TNum B, TNum C) {
   return Long2Str(A, 0) + "x + " + Long2Str(B, 0) + "y \xF3 " + Long2Str(C, 0);
 }
 
+std::string InequalityText(TNum A, TNum B, TNum C) {
+  return Long2Str(A, 0) + "x + " + Long2Str(B, 0) + "y \u2264 " + Long2Str(C, 0);
+}
+
 void ShowResult(const TThresholdFunction& Func, PText History, const std::string& Bottom,
                 const std::function<void()>& More) {
   if (History) History->Flush();
@@ -90,22 +102,32 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
     TNum R[4];
     Cone->GetTheRow(static_cast<std::int16_t>(i), R);
     if (R[2] == 1 && R[3] == 0) {
-      Color(LightBlue);
-      Move(-static_cast<double>(R[0]), -static_cast<double>(R[1]));
-      Point(5, true);
-      Color(White);
+      DrawMark(TMark::FixingHolds, IX(-static_cast<double>(R[0])), IY(-static_cast<double>(R[1])));
     } else if (R[2] == -1 && R[3] == -1) {
-      Color(LightGreen);
-      Move(static_cast<double>(R[0]), static_cast<double>(R[1]));
-      Point(5, true);
-      Color(White);
+      DrawMark(TMark::FixingFails, IX(static_cast<double>(R[0])), IY(static_cast<double>(R[1])));
     }
   }
+  Color(White);
   if (More) More();
   TitleBottom(Bottom);
+  DrawLegendLine();
   {
     const TWindowCloseScope closeAfterTheReport(TWindowClose::Notice);
-    (void)Wait(CharSet("qQ"));
+    std::optional<TCopyScope> copy;
+    if (Func.ABCAreKnown) {
+      copy.emplace(InequalityText(Func.A, Func.B, Func.C),
+                   [] { SetWindowCaption("the function is copied to the clipboard \u2014 q: close"); });
+    }
+    static const std::vector<std::string> kResultKeys = {
+        "q                    close the result",
+        "Ctrl+C               copy the function to the clipboard",
+    };
+    for (;;) {
+      TEvent E;
+      WaitEvent(E);
+      if (E.What == evClose || (E.What == evKey && (E.Key == 'q' || E.Key == 'Q'))) break;
+      if (E.What == evKey && IsHelpKey(E.Key)) ShowHelp(kResultKeys);
+    }
   }
   GraphDone();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Point.h"
 #include "core/ThresholdFunction.h"
@@ -14,8 +15,8 @@ PROBE_NUM_BEGIN
 namespace graphview {
 // The window for a K1 by K2 grid: GraphInit with equal scales, Grid(0, 0, 5, 5)
 // (CachedGrid: drawn once per grid and window), and the right and top sides of
-// the grid rectangle. Where neighbouring grid points lie less than 4 pixels
-// apart (from about 91 x 91 points on) the dots are dark grey, so that what is
+// the grid rectangle. Where neighbouring grid points lie less than 5 pixels
+// apart (from 73 x 73 points on) the dots are dark grey, so that what is
 // drawn on them stands out; the axes stay white.
 void OpenGridWindow(std::int32_t K1, std::int32_t K2);
 // The end sequence before the report: MouseOff, "That's all" / "Press 'q'"
@@ -26,7 +27,9 @@ void OpenGridWindow(std::int32_t K1, std::int32_t K2);
 // the window here ends the wait and is only noted (graphics/input.h:
 // TWindowClose::Notice), so that the report is still written; every later
 // wait then returns at once.
-void BeforeReport(const std::function<void()>& TakeBack = nullptr, bool AwaitKey = true);
+// F1 or "?" shows the help (ShowHelp with <Keys>).
+void BeforeReport(const std::function<void()>& TakeBack = nullptr, bool AwaitKey = true,
+                  const std::vector<std::string>& Keys = {});
 // The pen to the point P, or a line from the pen to it (world coordinates).
 void MoveToPoint(TPoint P);
 void DrawToPoint(TPoint P);
@@ -34,7 +37,11 @@ void DrawToPoint(TPoint P);
 // report can be read while the result is shown), the boundary line and
 // inequality when the coefficients are known, the discs of the cone's point
 // rows, whatever <More> draws (when given), <Bottom> in the bottom strip, the
-// wait for q or Q (a close ends it and is noted, as above), GraphDone.
+// legend line (DrawLegendLine), the wait for q or Q (a close ends it and is
+// noted, as above), GraphDone. During the wait Ctrl+C in the window copies
+// the inequality ("2x + 3y <= 12", with the sign as UTF-8) to the clipboard
+// when the coefficients are known (the title says so), and F1 or "?" shows
+// the help.
 void ShowResult(const TThresholdFunction& Func, PText History, const std::string& Bottom,
                 const std::function<void()>& More = nullptr);
 // Between tasks, while the console asks for the next grid size: the last
@@ -46,6 +53,17 @@ void ShowSizeEntry(const std::string& Typed);
 // The keys that take an answer back: Backspace from the window (8) and from
 // a terminal (127, or 8 where the terminal sends that).
 inline bool IsTakeBackKey(char Key) { return Key == '\b' || Key == '\x7f'; }
+// The key that gives an answer taken back again: Ctrl+Y (25), from the
+// window also Ctrl+Shift+Z.
+inline constexpr char kRedoKey = '\x19';
+// The keys that show the help: "?", and F1 in the window.
+inline bool IsHelpKey(char Key) { return Key == '?'; }
+// Over the picture: the keys (<Keys>, one line each) and what every mark and
+// colour of the picture means, until the next key or press (which does
+// nothing else) or a noted close; then the picture as it was.
+void ShowHelp(const std::vector<std::string>& Keys);
+// The one line under the grid of a final picture that names its marks.
+void DrawLegendLine();
 // True when a press at the world point (X, Y) lies in the grid's picture: the
 // rectangle of the grid window's points widened by kGridPictureMargin pixels
 // on every side (a question's disc at the edge counts whole). A press in the
@@ -54,5 +72,7 @@ inline constexpr int kGridPictureMargin = 8;
 bool InGridPicture(double X, double Y);
 // The title of a found function: "3x + -2y <= 5" with the byte 0xF3 as <=.
 std::string InequalityTitle(TNum A, TNum B, TNum C);
+// The same as UTF-8 text, for the clipboard: "3x + -2y \u2264 5".
+std::string InequalityText(TNum A, TNum B, TNum C);
 }  // namespace graphview
 PROBE_NUM_END

@@ -64,6 +64,13 @@ TSurfaceCopy BatchPicture(const std::string& Name, const std::string& Record, st
 }
 
 int PX(double x) { return IX(x); }
+
+// The pixels of <Color> in the picture above the legend line (which shows
+// a sample of every mark under the grid's labels).
+int CountColorAboveLegend(const TSurfaceCopy& S, int Color) {
+  const auto rows = S.Rows(0, YMax - YMargin + LegendHeight - 14);
+  return static_cast<int>(std::count(rows.begin(), rows.end(), Color));
+}
 int PY(double y) { return IY(y); }
 
 // The markers and discs every picture must show for the function
@@ -128,7 +135,7 @@ TEST(Picture, AHorizontalBoundaryDrawsNoLine) {
   const TSurfaceCopy S = BatchPicture("horizontal", "12 8 0 1 4\r\n", &report);
   const auto reports = ParseReports(report);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(CountColor(S, 11), 0);
+  EXPECT_EQ(CountColorAboveLegend(S, 11), 0);
   CheckPoints(S, 12, 8, 0, 1, 4, reports[0]);
   EXPECT_EQ(StripsOf(S).first, ReferenceStrips(0, 0, 11, 7, "0x + 1y \xF3 4", "").first);
 }
@@ -166,7 +173,7 @@ TEST(Picture, AHugeGridDrawsItsCornerDiscs) {
   const auto reports = ParseReports(report);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Total, 4);
-  EXPECT_EQ(CountColor(S, 11), 0);
+  EXPECT_EQ(CountColorAboveLegend(S, 11), 0);
   for (auto [x, y] : {std::pair{0, 0}, {99999, 0}, {0, 99999}, {99999, 99999}}) {
     SCOPED_TRACE(testing::Message() << x << "," << y);
     EXPECT_EQ(CountAround(S, PX(x), PY(y), 3, 9), 49);

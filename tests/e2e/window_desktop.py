@@ -27,7 +27,7 @@ from desktop import Program, check, click, failures, geometry, picture_origin, r
 WORK, VIEW = sys.argv[1], sys.argv[2]
 
 POINT_TITLE = re.compile(r"^probeview \u2014 question \d+: point \((?P<x>\d+), (?P<y>\d+)\) \u2014 "
-                         r"0/y/left: holds \u00b7 1/n/right: fails \u00b7 Backspace: undo$")
+                         r"0: holds \u00b7 1: fails \u00b7 F1: keys$")
 END_TITLE = "probeview \u2014 that's all"
 
 

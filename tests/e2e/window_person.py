@@ -186,8 +186,7 @@ def close_at_end():
 
 
 def question(n, x, y):
-    return "probeview \u2014 question %d: point (%d, %d) \u2014 0/y/left: holds \u00b7 1/n/right: fails " \
-           "\u00b7 Backspace: undo" % (n, x, y)
+    return "probeview \u2014 question %d: point (%d, %d) \u2014 0: holds \u00b7 1: fails \u00b7 F1: keys" % (n, x, y)
 
 
 def settled(w):

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/RunError.h"
 #include "platform/Startup.h"
 #include "platform/StdinBuffer.h"
 #include "platform/TextFile.h"
@@ -166,7 +167,13 @@ TEST_F(InputTest, WindowChordsGiveNoKey) {
       {"Ctrl+0", SDLK_0, KMOD_LCTRL, "0", ""},
       {"Ctrl+Shift+1", SDLK_1, KMOD_RCTRL | KMOD_LSHIFT, "!", ""},
       {"Super+1", SDLK_1, KMOD_LGUI, "1", ""},
-      {"Ctrl+q", SDLK_q, KMOD_LCTRL, nullptr, ""},
+      {"Ctrl+e", SDLK_e, KMOD_LCTRL, nullptr, ""},
+      {"Ctrl+Alt+z", SDLK_z, KMOD_LCTRL | KMOD_LALT, nullptr, ""},
+      // The few chords that mean something: undo as Backspace, redo (25).
+      {"Ctrl+z", SDLK_z, KMOD_LCTRL, nullptr, "\b"},
+      {"Ctrl+Shift+z", SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, "Z", "\x19"},
+      {"Ctrl+y", SDLK_y, KMOD_LCTRL, nullptr, "\x19"},
+      {"F1", SDLK_F1, KMOD_NONE, nullptr, "?"},
       {"Alt+Enter", SDLK_RETURN, KMOD_LALT, nullptr, ""},
       {"Enter", SDLK_RETURN, KMOD_NONE, nullptr, "\r"},
   };
@@ -222,6 +229,43 @@ TEST_F(InputTest, AutoRepeatGivesNoKey) {
 
 // Where the function is known a close is only noted: the wait ends, and
 // every later one returns at once, until a new window starts afresh.
+// Ctrl+Q, Ctrl+W and Ctrl+C in the window close it as the close button
+// does: where closes are only noted, they are noted; while a TCopyScope
+// lives Ctrl+C copies its text to the clipboard instead, and says so.
+TEST_F(InputTest, ClosingChordsCloseAndCtrlCCopiesWhereThereIsSomethingToCopy) {
+  for (const SDL_Keycode Sym : {SDLK_q, SDLK_w, SDLK_c}) {
+    SCOPED_TRACE(SDL_GetKeyName(Sym));
+    OpenWindow();
+    {
+      const TWindowCloseScope Scope(TWindowClose::Notice);
+      PushKey(Sym, KMOD_LCTRL);
+      PushKeyUp(Sym);
+      WaitForInput();
+      EXPECT_TRUE(WindowClosed());
+      EXPECT_FALSE(KeyPressed());
+    }
+    Call(0);
+    CloseGraph();
+  }
+  OpenWindow();
+  int copied = 0;
+  {
+    const TWindowCloseScope Scope(TWindowClose::Notice);
+    const TCopyScope Copy("2x + 3y \u2264 12", [&copied] { ++copied; });
+    PushKey(SDLK_c, KMOD_RCTRL);
+    PushKeyUp(SDLK_c);
+    PushKey(SDLK_q);
+    PushText("q");
+    EXPECT_EQ(ReadKey(), 'q');
+    EXPECT_FALSE(WindowClosed());
+  }
+  EXPECT_EQ(copied, 1);
+  char* text = SDL_GetClipboardText();
+  EXPECT_STREQ(text, "2x + 3y \u2264 12");
+  SDL_free(text);
+  CloseGraph();
+}
+
 TEST_F(InputTest, ANotedCloseEndsEveryWait) {
   for (const bool ByWindowEvent : {false, true}) {
     SCOPED_TRACE(ByWindowEvent ? "window event" : "quit");
@@ -460,8 +504,8 @@ TEST_F(InputTest, ScriptedServiceReplacesTheRealOne) {
 // ---------------------------------------------------------------------------
 // Ends of a wait: all exit with 255, the output files flushed.
 
-enum class Ending { Quit, WindowClose, CtrlCInWindow, SigintPending, SigintWhileWaiting, SigintInDialogue,
-                    StdinEnded, StdinEndedNoWindow };
+enum class Ending { Quit, WindowClose, CtrlCInWindow, CtrlQInWindow, CtrlWInWindow, SigintPending,
+                    SigintWhileWaiting, SigintInDialogue, StdinEnded, StdinEndedNoWindow, NotedQuit, NotedSigint };
 
 struct EndingCase {
   Ending How;
@@ -523,6 +567,23 @@ void RunEnding(Ending How) {
       PushKey(SDLK_c, KMOD_LCTRL);
       ReadKey();
       break;
+    case Ending::CtrlQInWindow:
+    case Ending::CtrlWInWindow:
+      OpenWindow();
+      PushKey(How == Ending::CtrlQInWindow ? SDLK_q : SDLK_w, KMOD_LCTRL);
+      ReadKey();
+      break;
+    case Ending::NotedQuit:
+      SetStopNote("Your 2 answers are kept");
+      OpenWindow();
+      PushQuit(true);
+      ReadKey();
+      break;
+    case Ending::NotedSigint:
+      SetStopNote("Your 3 answers are kept");
+      std::raise(SIGINT);
+      KeyPressed();
+      break;
     case Ending::SigintPending:
       std::raise(SIGINT);
       KeyPressed();
@@ -561,6 +622,10 @@ TEST(InputDeathTest, EveryEndingExitsWith255AndFlushesFiles) {
       {Ending::Quit, "window was closed"},
       {Ending::WindowClose, "window was closed"},
       {Ending::CtrlCInWindow, "Ctrl-C"},
+      {Ending::CtrlQInWindow, "window was closed"},
+      {Ending::CtrlWInWindow, "window was closed"},
+      {Ending::NotedQuit, "window was closed\nYour 2 answers are kept\n$"},
+      {Ending::NotedSigint, "Ctrl-C\nYour 3 answers are kept\n$"},
       {Ending::SigintPending, "Ctrl-C"},
       {Ending::SigintWhileWaiting, "Ctrl-C"},
       {Ending::SigintInDialogue, "Ctrl-C"},

@@ -326,10 +326,8 @@ TEST_F(Views, TheWindowTitleNamesThePointWhileItIsAsked) {
   const struct {
     int K, X, Y;
     const char* title;
-  } cases[] = {{10, 4, 0, "probeview \u2014 question 1: point (4, 0) \u2014 0/y/left: holds \u00b7 1/n/right: fails "
-                            "\u00b7 Backspace: undo"},
-               {100, 99, 37, "probeview \u2014 question 2: point (99, 37) \u2014 0/y/left: holds \u00b7 1/n/right: "
-                             "fails \u00b7 Backspace: undo"}};
+  } cases[] = {{10, 4, 0, "probeview \u2014 question 1: point (4, 0) \u2014 0: holds \u00b7 1: fails \u00b7 F1: keys"},
+               {100, 99, 37, "probeview \u2014 question 2: point (99, 37) \u2014 0: holds \u00b7 1: fails \u00b7 F1: keys"}};
   TDialogOracle oracle;  // the second question is the oracle's second
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -386,6 +384,73 @@ TEST_F(Views, TheDialogOracleTakesAnswersBackAndGivesTheRestAgainSilently) {
   StdinBuffer::InjectForTest("y");
   EXPECT_TRUE(ask(5, 5));  // not the kept (9, 0): asked, and the rest dropped
   EXPECT_EQ(oracle.AnswersKept(), 2u);
+  GraphDone();
+}
+
+// Ctrl+Y (25) gives an answer taken back again, as long as the questions
+// retrace the answers taken back; a different answer ends that. The answers
+// that stand are reported each time they change.
+TEST_F(Views, TheRedoKeyGivesAnAnswerTakenBackAgain) {
+  SetMouseService(nullptr);  // keys only
+  GraphInit(0, 0, 9, 9, true);
+  TDialogOracle oracle;
+  std::vector<std::size_t> counts;
+  oracle.OnAnswersChanged = [&counts](const std::vector<TGivenAnswer>& A) { counts.push_back(A.size()); };
+  const auto ask = [&oracle](int X, int Y) {
+    TPoint p;
+    p.Assign(X, Y);
+    return oracle.Answer(p);
+  };
+  StdinBuffer::InjectForTest("\x19" "01");  // nothing to give again: the redo key is ignored
+  EXPECT_TRUE(ask(0, 0));
+  EXPECT_FALSE(ask(9, 0));
+  StdinBuffer::InjectForTest("\b");
+  EXPECT_THROW(ask(0, 9), TTakeBack);
+  oracle.Rewind();
+  EXPECT_TRUE(ask(0, 0));
+  StdinBuffer::InjectForTest("\b");
+  EXPECT_THROW(ask(9, 0), TTakeBack);  // both taken back now
+  oracle.Rewind();
+  StdinBuffer::InjectForTest("\x19\x19");
+  EXPECT_TRUE(ask(0, 0));   // given again
+  EXPECT_FALSE(ask(9, 0));  // and again
+  EXPECT_EQ(StdinBuffer::Buffered(), 0u);
+  StdinBuffer::InjectForTest("\x19" "1");
+  EXPECT_FALSE(ask(0, 9)) << "nothing left to give again: a new answer";
+  StdinBuffer::InjectForTest("\b");
+  EXPECT_THROW(ask(5, 5), TTakeBack);
+  oracle.Rewind();
+  EXPECT_TRUE(ask(0, 0));
+  EXPECT_FALSE(ask(9, 0));
+  StdinBuffer::InjectForTest("0\x19" "1");
+  EXPECT_TRUE(ask(0, 9)) << "a different answer";
+  EXPECT_FALSE(ask(5, 5)) << "after which the redo key gives nothing";
+  EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 1, 0, 1, 2, 3, 2, 3, 4}));
+  GraphDone();
+}
+
+// The answers of an earlier session are given silently first; the next
+// question is then asked.
+TEST_F(Views, PreloadedAnswersAreGivenSilently) {
+  SetMouseService(nullptr);
+  GraphInit(0, 0, 9, 9, true);
+  TDialogOracle oracle;
+  TGivenAnswer a;
+  a.Point.Assign(0, 0);
+  a.Value = true;
+  TGivenAnswer b;
+  b.Point.Assign(9, 0);
+  b.Value = false;
+  oracle.Preload({a, b});
+  TPoint p;
+  p.Assign(0, 0);
+  EXPECT_TRUE(oracle.Answer(p));
+  p.Assign(9, 0);
+  EXPECT_FALSE(oracle.Answer(p));
+  StdinBuffer::InjectForTest("y");
+  p.Assign(0, 9);
+  EXPECT_TRUE(oracle.Answer(p));
+  EXPECT_EQ(oracle.AnswersKept(), 3u);
   GraphDone();
 }
 
@@ -505,8 +570,8 @@ TEST_F(Views, DenseGridsGetDimDotsAndSmallGridsKeepTheirPixels) {
     int K1, K2;
     bool dim;
   } cases[] = {
-      {2, 2, false}, {10, 10, false}, {90, 90, false}, {100, 2, false},  // 4 pixels apart or more
-      {91, 91, true}, {100, 100, true}, {200, 10, true}, {1000, 1000, true},
+      {2, 2, false}, {10, 10, false}, {60, 60, false}, {72, 72, false}, {100, 2, false},  // 5 pixels apart or more
+      {73, 73, true}, {90, 90, true}, {100, 100, true}, {200, 10, true}, {1000, 1000, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.K1 << " x " << c.K2);
