@@ -15,9 +15,19 @@ const TProgramInfo kProbeviewInfo = {
     "on a terminal also separated by a comma (a slip there is asked again).\n"
     "A window shows the grid and asks for the value at one point after another:\n"
     "0, y or a left click in the grid when your inequality holds there; 1, n or\n"
-    "a right click when it fails; Backspace takes the last answer back. At\n"
+    "a right click when it fails; Backspace (or Ctrl+Z) takes the last answer\n"
+    "back, Ctrl+Y gives it again; F1 or ? shows the keys and the marks. At\n"
     "\"That's all\" press q: the report goes to the console; q again for the next\n"
-    "grid size, which may also be typed into the window.\n"
+    "grid size, which may also be typed into the window. Ctrl+C in the window\n"
+    "copies the function found.\n"
+    "Your answers are kept in probeview.answers as you give them, so that a\n"
+    "task ended early (the window closed, Ctrl+Q, Ctrl-C) goes on when probeview\n"
+    "is started in the same folder again and the same size is entered.\n"
+    "\n"
+    "  --colourblind  the window's light blue, light green, light cyan and\n"
+    "          yellow shown as colours that people with red-green colour\n"
+    "          blindness tell apart (sky blue, orange, vermillion, purple);\n"
+    "          the points that fix the function with value 1 get a hole.\n"
     "\n"
     "Files: reads none; the reports go to standard output (code page 866, CR LF;\n"
     "converted to UTF-8 on a terminal whose locale uses UTF-8).\n"
@@ -30,8 +40,9 @@ const TProgramInfo kProbeviewInfo = {
     "closed before the function was known, Ctrl-C, or the keys ran out. Closed once\n"
     "the function is known (its report written first), or at the size prompt, the\n"
     "window ends the program with 0.\n",
-    "",
-    false};
+    " [--colourblind]",
+    false,
+    {"--colourblind"}};
 
 const TProgramInfo kProbebatchInfo = {
     "probebatch",
@@ -47,6 +58,10 @@ const TProgramInfo kProbebatchInfo = {
     "          arithmetic, and its report gives the exact result, numbers of\n"
     "          any length written in full. Every other record's report is the\n"
     "          same as without --wide.\n"
+    "  --colourblind  the window's light blue, light green, light cyan and\n"
+    "          yellow shown as colours that people with red-green colour\n"
+    "          blindness tell apart (sky blue, orange, vermillion, purple);\n"
+    "          the points that fix the function with value 1 get a hole.\n"
     "\n"
     "Files: reads b2d.dat and writes b2d_out.dat, both in the working directory\n"
     "(code page 866, CR LF); nothing goes to the console.\n"
@@ -59,9 +74,9 @@ const TProgramInfo kProbebatchInfo = {
     "window was closed, Ctrl-C, or the keys ran out. Every report completed\n"
     "before a stop stays in b2d_out.dat; a window closed once the function is\n"
     "known writes its report first.\n",
-    " [--wide]",
+    " [--wide] [--colourblind]",
     false,
-    {"--wide"}};
+    {"--wide", "--colourblind"}};
 
 const TProgramInfo kProbegameInfo = {
     "probegame",
@@ -69,7 +84,13 @@ const TProgramInfo kProbegameInfo = {
     "grid of K1 x K2 points; you pick grid points with the left mouse button\n"
     "until you have asked every point of its teaching set (the points whose\n"
     "values alone determine it), or press q to give up and see the function.\n"
-    "The console asks for the grid size as probeview does.\n"
+    "The console asks for the grid size as probeview does. F1 or ? in the window\n"
+    "shows the keys and the marks.\n"
+    "\n"
+    "  --colourblind  the window's light blue, light green, light cyan and\n"
+    "          yellow shown as colours that people with red-green colour\n"
+    "          blindness tell apart (sky blue, orange, vermillion, purple);\n"
+    "          the points that fix the function with value 1 get a hole.\n"
     "\n"
     "Files: reads none; the reports go to standard output (code page 866, CR LF;\n"
     "converted to UTF-8 on a terminal whose locale uses UTF-8).\n"
@@ -80,8 +101,9 @@ const TProgramInfo kProbegameInfo = {
     "(piped input); 255 the window was closed during the game, Ctrl-C, or the\n"
     "keys ran out. Closed at the end screen (its report written first) or at the\n"
     "size prompt, the window ends the program with 0.\n",
-    "",
-    false};
+    " [--colourblind]",
+    false,
+    {"--colourblind"}};
 
 const TProgramInfo kShowreportInfo = {
     "showreport",

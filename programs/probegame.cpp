@@ -2,11 +2,14 @@
 // function; the person picks grid points with the mouse until every point of
 // the function's teaching set has been asked.
 #include "platform/Startup.h"
+#include "graphics/graph.h"
 #include "programs/Drivers.h"
 #include "programs/Options.h"
 
 int main(int argc, char** argv) {
   StartProgram();
-  if (const int status = HandleCommandLine(kProbegameInfo, argc, argv); status >= 0) return status;
+  std::vector<std::string> flags;
+  if (const int status = HandleCommandLine(kProbegameInfo, argc, argv, nullptr, &flags); status >= 0) return status;
+  UseColourBlindPalette(HasFlag(flags, "--colourblind"));
   return RunProbegame();
 }

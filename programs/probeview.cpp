@@ -1,11 +1,14 @@
 // probeview: deciphers a threshold function a person thinks of, asking the
 // person for its values in the graphics window.
 #include "platform/Startup.h"
+#include "graphics/graph.h"
 #include "programs/Drivers.h"
 #include "programs/Options.h"
 
 int main(int argc, char** argv) {
   StartProgram();
-  if (const int status = HandleCommandLine(kProbeviewInfo, argc, argv); status >= 0) return status;
+  std::vector<std::string> flags;
+  if (const int status = HandleCommandLine(kProbeviewInfo, argc, argv, nullptr, &flags); status >= 0) return status;
+  UseColourBlindPalette(HasFlag(flags, "--colourblind"));
   return RunProbeview();
 }

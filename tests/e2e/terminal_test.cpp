@@ -4,7 +4,10 @@
 // dialogue forgives a slip.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -173,3 +176,70 @@ TEST(Terminal, ASlipInTheSizeIsAnsweredAndAskedAgain) {
 }
 
 }  // namespace
+
+namespace {
+// The answers lines of probeview.answers in <Dir> (0 while there is none).
+std::size_t KeptAnswerLines(const std::string& Dir) {
+  if (!std::filesystem::exists(Dir + "/probeview.answers")) return 0;
+  const std::string text = ReadFileBytes(Dir + "/probeview.answers");
+  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return lines >= 2 ? lines - 2 : 0;
+}
+}  // namespace
+
+// A task ended early by Ctrl-C keeps the answers given in the folder, and
+// the note says how to go on; probeview started there again offers it, the
+// same size goes on silently from the answers kept, and the report is the
+// one of an unbroken session. Once it is written nothing is kept any more.
+TEST(Terminal, AnUnfinishedTaskIsKeptAndGoesOnWhereItWasLeft) {
+  const std::string Dir = MakeTempDir("pty-kept");
+  const std::string Kept = Dir + "/probeview.answers";
+  {
+    TPtyProgram P(kView, Dir, kSetEnv, kUnsetEnv);
+    StartWaiting(P, kWaiting[0]);
+    P.Type(std::string(kAnswers, 5));
+    for (int i = 0; i < 1000 && KeptAnswerLines(Dir) < 5; ++i) ::usleep(10 * 1000);
+    ASSERT_EQ(KeptAnswerLines(Dir), 5u) << P.Output();
+    P.Type("\x03");  // Ctrl-C on the terminal: the program ends as always
+    EXPECT_EQ(P.Wait(), 255);
+    EXPECT_NE(P.Output().find("Stopped by Ctrl-C\nYour 5 answers on the 10 x 10 grid are kept in probeview.answers: "
+                              "start probeview in this folder again and enter 10 10 to go on\n"),
+              std::string::npos)
+        << P.Output();
+  }
+  EXPECT_EQ(ReadFileBytes(Kept), "probeview answers\n10 10\n0 0 0\n9 0 1\n0 9 1\n4 0 0\n6 0 0\n");
+  TPtyProgram P(kView, Dir, kSetEnv, kUnsetEnv);
+  ASSERT_TRUE(P.WaitForOutput(kPrompt));
+  EXPECT_EQ(P.Output(),
+            "An unfinished 10 x 10 task is kept here (5 answers, probeview.answers): enter 10 10 to go on with it; "
+            "another size starts afresh\n" + kPrompt);
+  P.Type("10 10\n");
+  ASSERT_TRUE(P.WaitForKeyMode()) << P.Output();
+  P.Type(std::string(kAnswers + 5) + "qq");
+  ASSERT_TRUE(P.WaitForOutput(kPrompt, 2)) << P.Output();
+  EXPECT_FALSE(std::filesystem::exists(Kept)) << "kept after the report";
+  P.Type("0 0\n");
+  EXPECT_EQ(P.Wait(), 0);
+  EXPECT_NE(P.Output().find("10 10\n" + Report() + kPrompt), std::string::npos) << P.Output();
+}
+
+// Answers piped to a headless run are a script's, not a person's: a run cut
+// short leaves nothing in the folder, and a file found there is not offered.
+TEST(Terminal, APipedHeadlessRunKeepsAndOffersNothing) {
+  const std::string Dir = MakeTempDir("pipe-kept");
+  TRunOptions O;
+  O.Dir = Dir;
+  O.Input = "10 10\n01NY";
+  O.SetEnv = kSetEnv;
+  O.UnsetEnv = kUnsetEnv;
+  TRunResult R = RunProgram(kView, O);
+  EXPECT_EQ(R.Status, 255);
+  EXPECT_FALSE(std::filesystem::exists(Dir + "/probeview.answers"));
+  WriteFileBytes(Dir + "/probeview.answers", "probeview answers\n10 10\n0 0 1\n");
+  O.Input = "10 10\n" + std::string(kAnswers) + "qq0 0\n";
+  R = RunProgram(kView, O);
+  EXPECT_EQ(R.Status, 0);
+  EXPECT_EQ(R.Err, "");
+  EXPECT_EQ(R.Out, kPrompt + Report() + kPrompt);
+  EXPECT_EQ(ReadFileBytes(Dir + "/probeview.answers"), "probeview answers\n10 10\n0 0 1\n");
+}

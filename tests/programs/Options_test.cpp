@@ -40,7 +40,11 @@ TEST(ParseCommandLine, OwnFlags) {
 
 TEST(HelpText, NamesTheFlagInTheUsageAndExplainsIt) {
   const std::string help = HelpText(kProbebatchInfo);
-  EXPECT_EQ(help.rfind("Usage: probebatch [--wide]\n", 0), 0u) << help;
+  EXPECT_EQ(help.rfind("Usage: probebatch [--wide] [--colourblind]\n", 0), 0u) << help;
+  EXPECT_NE(help.find("\n  --colourblind  "), std::string::npos) << help;
+  for (const TProgramInfo* info : {&kProbeviewInfo, &kProbegameInfo}) {
+    EXPECT_EQ(HelpText(*info).rfind("Usage: " + std::string(info->Name) + " [--colourblind]\n", 0), 0u);
+  }
   EXPECT_NE(help.find("\n  --wide  "), std::string::npos) << help;
   EXPECT_EQ(HelpText(kProbeviewInfo).find("--wide"), std::string::npos);
 }
