@@ -1,7 +1,11 @@
 #include "views/GraphGame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "views/ViewHelpers.h"
 #include "graphics/graph.h"  // the palette colours, the window's caption
@@ -14,6 +18,19 @@ std::int32_t RoundToLong(double v) {
   return static_cast<std::int32_t>(r);
 }
 
+namespace {
+// The keys of the game, for the help page.
+const std::vector<std::string> kGameKeys = {
+    "left click           ask the value at a grid point",
+    "right click          draw: a line from the last right click",
+    "q                    give up: the secret function is shown",
+    "close, Ctrl+Q        end the program",
+};
+const std::vector<std::string> kGameEndKeys = {
+    "q                    the report and the result; then: the next size",
+};
+}  // namespace
+
 void TGraphGame::Init(std::int32_t X, std::int32_t Y, PABCOracle AnOracle, PThresholdFunction AF, PText F) {
   TGame::Init(X, Y, AnOracle, AF, F);
   graphview::OpenGridWindow(X, Y);
@@ -25,7 +42,7 @@ void TGraphGame::Init(std::int32_t X, std::int32_t Y, PABCOracle AnOracle, PThre
 void TGraphGame::DoAppeal() {
   // The window's title counts down what is left to find, with the keys.
   SetWindowCaption(std::to_string(TeachingSetLeft) + (TeachingSetLeft == 1 ? " teaching point" : " teaching points") +
-                   " left \u2014 left: ask a point \u00b7 right: draw \u00b7 q: give up");
+                   " left \u2014 left: ask \u00b7 right: draw \u00b7 q: give up \u00b7 F1: keys");
   bool PredExist = false;
   for (;;) {
     TEvent E;
@@ -35,6 +52,7 @@ void TGraphGame::DoAppeal() {
         AlgTerminated = true;
         return;
       }
+      if (graphview::IsHelpKey(E.Key)) graphview::ShowHelp(kGameKeys);
       continue;
     }
     TPoint P;
@@ -72,37 +90,77 @@ void TGraphGame::OnAppeal(TPoint P, bool TargetAppeal, bool Value) {
 
 namespace {
 // The boundary A x + B y = C of the function the game thought of, in yellow,
-// where it crosses the grid's window (a line parallel to an axis only when it
-// lies inside it: DrawLine does not clip those).
-void DrawSecretLine(const TABCOracle& Secret, std::int32_t K1, std::int32_t K2) {
+// across the whole picture between the title strip and the legend line (a
+// line that only grazes the grid is still seen), or nothing when it does not
+// cross that area.
+void DrawSecretLine(const TABCOracle& Secret) {
   const double a = Secret.A, b = Secret.B, c = Secret.C;
-  const bool crosses = (Secret.A != 0 && Secret.B != 0) ||
-                       (Secret.A == 0 && Secret.B != 0 && c / b >= 0 && c / b <= K2 - 1) ||
-                       (Secret.B == 0 && Secret.A != 0 && c / a >= 0 && c / a <= K1 - 1);
-  if (!crosses) return;
+  if (a == 0 && b == 0) return;
+  const double x0 = RX(0), x1 = RX(XMax);
+  const double yTop = RY(static_cast<std::int16_t>(YMargin - ArrowLength + 2));
+  const double yBottom = RY(static_cast<std::int16_t>(YMax - YMargin + LegendHeight - 16));
+  // Where the line meets the sides of that rectangle.
+  std::vector<std::pair<double, double>> ends;
+  if (b != 0) {
+    for (const double x : {x0, x1}) {
+      const double y = (c - a * x) / b;
+      if (y >= yBottom && y <= yTop) ends.emplace_back(x, y);
+    }
+  }
+  if (a != 0) {
+    for (const double y : {yBottom, yTop}) {
+      const double x = (c - b * y) / a;
+      if (x >= x0 && x <= x1) ends.emplace_back(x, y);
+    }
+  }
+  if (ends.size() < 2) return;
+  const auto [lo, hi] = std::minmax_element(ends.begin(), ends.end());
   ThickLines();
   Color(Yellow);
-  DrawLine(a, b, c);
+  Move(lo->first, lo->second);
+  Draw(hi->first, hi->second);
   Color(White);
   ThinLines();
+}
+
+// Every grid point where the function thought of is 0, shaded: the black
+// pixels of a square around it turn dark grey (what is drawn there stays),
+// the squares as wide as the points' spacing allows, up to 7 pixels.
+void ShadeSecretZeros(const TABCOracle& Secret, std::int32_t K1, std::int32_t K2) {
+  const int half = std::clamp(static_cast<int>(std::min(XFact, YFact) / 2) - 1, 0, 3);
+  for (std::int32_t i = 0; i < K1; ++i) {
+    for (std::int32_t j = 0; j < K2; ++j) {
+      if (static_cast<std::int64_t>(Secret.A) * i + static_cast<std::int64_t>(Secret.B) * j > Secret.C) continue;
+      const int px = IX(i), py = IY(j);
+      for (int dx = -half; dx <= half; ++dx) {
+        for (int dy = -half; dy <= half; ++dy) {
+          if (GetPixel(px + dx, py + dy) == Black) PutPixel(px + dx, py + dy, DarkGray);
+        }
+      }
+    }
+  }
 }
 }  // namespace
 
 void TGraphGame::OnEnd() {
-  graphview::BeforeReport();
-  TGame::OnEnd();
-  // A game given up shows the function it was about, after the report on the
-  // console and in the picture: its line in yellow, its inequality on top.
+  graphview::BeforeReport(nullptr, true, kGameEndKeys);
+  // A game given up names the function it was about first, on the console
+  // (before the report, which tells what the picks alone determine) and in
+  // the picture: the points where it is 0 shaded, its line in yellow, its
+  // inequality on top.
   const auto* secret = dynamic_cast<const TABCOracle*>(Oracle);
   const bool givenUp = TeachingSetLeft > 0 && secret != nullptr;
-  const std::string secretText = givenUp ? "The function was " + graphview::InequalityTitle(secret->A, secret->B, secret->C) : "";
-  if (givenUp && HistoryFile) HistoryFile->WriteLn(secretText);
+  const std::string secretText =
+      givenUp ? "The secret function was " + graphview::InequalityTitle(secret->A, secret->B, secret->C) : "";
+  if (givenUp && HistoryFile) HistoryFile->WriteLn(secretText + "; the report of your picks follows");
+  TGame::OnEnd();
   graphview::ShowResult(*Func, HistoryFile,
                         "Total amount of queries: " + Long2Str(TotalAppeals, 0) + "   Amount of `exact' queris " +
                             Long2Str(TargetAppeals, 0) + "     Press 'q'",
                         [&] {
                           if (!givenUp) return;
-                          DrawSecretLine(*secret, K1, K2);
+                          ShadeSecretZeros(*secret, K1, K2);
+                          DrawSecretLine(*secret);
                           Title(secretText);
                         });
 }

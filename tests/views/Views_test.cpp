@@ -172,7 +172,7 @@ TEST_F(Views, TheGameIsWonByPickingTheTeachingSet) {
     const int left = teaching - static_cast<int>(k < 7 ? 0 : k - 7);
     EXPECT_EQ(TScriptedMouse::WindowTitlesSeen[k],
               "probegame \u2014 " + std::to_string(left) + (left == 1 ? " teaching point" : " teaching points") +
-                  " left \u2014 left: ask a point \u00b7 right: draw \u00b7 q: give up")
+                  " left \u2014 left: ask \u00b7 right: draw \u00b7 q: give up \u00b7 F1: keys")
         << "press " << k;
   }
 }
@@ -195,17 +195,21 @@ TEST_F(Views, QuittingTheGameStillShowsTheEndScreen) {
 
 // A game given up shows the function it was about: on the console after the
 // report, and in the picture (its inequality on top, its line in yellow).
+// Given up, the game names the function it was about first: on the console
+// before the report of the picks, in the picture on top, with its line in
+// yellow across the whole picture (beyond the grid, into the margins) and
+// the points where it is 0 shaded.
 TEST_F(Views, AGameGivenUpShowsTheFunctionItWasAbout) {
   struct Case {
     std::int32_t A, B, C;
     const char* text;
-    bool line;  // the boundary crosses the 10 x 10 grid
+    bool line;  // the boundary crosses the picture
   } cases[] = {
-      {2, 3, 12, "The function was 2x + 3y \xF3 12", true},
-      {-3, 2, -1, "The function was -3x + 2y \xF3 -1", true},
-      {0, 1, 4, "The function was 0x + 1y \xF3 4", true},    // horizontal, inside the grid
-      {0, 1, 40, "The function was 0x + 1y \xF3 40", false},  // horizontal, above it: the constant 0
-      {0, 0, -1, "The function was 0x + 0y \xF3 -1", false},  // the constant 1
+      {2, 3, 12, "The secret function was 2x + 3y \xF3 12", true},
+      {-3, 2, -1, "The secret function was -3x + 2y \xF3 -1", true},
+      {0, 1, 4, "The secret function was 0x + 1y \xF3 4", true},    // horizontal, inside the grid
+      {0, 1, 40, "The secret function was 0x + 1y \xF3 40", false},  // horizontal, far above it: the constant 0
+      {0, 0, -1, "The secret function was 0x + 0y \xF3 -1", false},  // the constant 1
   };
   const std::string path = testing::TempDir() + "views_given_up";
   for (const auto& c : cases) {
@@ -223,18 +227,19 @@ TEST_F(Views, AGameGivenUpShowsTheFunctionItWasAbout) {
     game.Done();
     history.Close();
     const std::string console = ReadFileBytesForTest(path);
-    const std::string last = std::string(c.text) + "\r\n";
-    ASSERT_GE(console.size(), last.size());
-    EXPECT_EQ(console.substr(console.size() - last.size()), last);
-    EXPECT_EQ(console.find("The function was"), console.size() - last.size()) << "after the report, once";
+    const std::string first = std::string(c.text) + "; the report of your picks follows\r\n";
+    EXPECT_EQ(console.rfind(first, 0), 0u) << "first";
+    EXPECT_EQ(console.find("secret", first.size()), std::string::npos) << "once";
+    EXPECT_GT(console.size(), first.size()) << "the report follows";
     EXPECT_EQ(StripsOf(S).first, TitleStrip(c.text));
     if (c.line) {
-      // Points of the boundary away from the grid's frame.
+      // Points of the boundary away from the grid's frame, and beyond the
+      // grid on the left, in the margin.
       int onLine = 0, tried = 0;
-      for (double t = 0.5; t <= 8.5; t += 0.5) {
+      for (double t = -1.5; t <= 8.5; t += 0.5) {
         const double x = c.B != 0 ? t : static_cast<double>(c.C) / c.A;
         const double y = c.B != 0 ? (c.C - c.A * t) / c.B : t;
-        if (y < 0.5 || y > 8.5) continue;
+        if (y < 0.5 || y > 8.5 || (x > -0.5 && x < 0.5)) continue;
         ++tried;
         onLine += S.At(IX(x), IY(y)) == 14;
       }
@@ -242,6 +247,18 @@ TEST_F(Views, AGameGivenUpShowsTheFunctionItWasAbout) {
       EXPECT_EQ(onLine, tried);
     } else {
       EXPECT_EQ(CountColor(S, 14), 0);
+    }
+    // Shaded where the function is 0 (beside the point, where nothing else
+    // is drawn), black elsewhere.
+    for (int x = 1; x <= 8; ++x) {
+      for (int y = 1; y <= 8; ++y) {
+        SCOPED_TRACE(testing::Message() << "(" << x << "," << y << ")");
+        const bool zero = static_cast<long>(c.A) * x + static_cast<long>(c.B) * y <= c.C;
+        const int px = IX(x) + 3, py = IY(y) + 3;
+        const int shown = S.At(px, py);
+        if (shown == 14) continue;  // the line passes there
+        EXPECT_EQ(shown, zero ? 8 : 0);
+      }
     }
   }
 }
