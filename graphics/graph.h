@@ -105,6 +105,8 @@ void SetWindowCaption(const std::string& Caption);
 // every picture is the same but for the colours shown. Off at the start.
 void UseColourBlindPalette(bool On);
 bool ColourBlindPaletteInUse();
+// The caption set last ("" none).
+std::string WindowCaption();
 // The title the window shows (UTF-8).
 std::string WindowTitle();
 // Shows the surface in the window if it changed since it was last shown;

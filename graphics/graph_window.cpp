@@ -285,6 +285,8 @@ void SetWindowCaption(const std::string& Caption) {
 
 std::string WindowTitle() { return ShownTitle(); }
 
+std::string WindowCaption() { return Win().Caption; }
+
 void PresentSurface() {
   TWindow& w = Win();
   TState& s = State();

@@ -99,11 +99,12 @@ void ShowHelp(const std::vector<std::string>& Keys) {
     PageText(80, y, e.Text);
   }
   PageText(36, y += kLine, "Any key or click closes this page.");
+  const std::string caption = WindowCaption();
   SetWindowCaption("help \u2014 any key closes it");
   TEvent E;
   WaitEvent(E);
   picture.Restore();
-  SetWindowCaption("");
+  SetWindowCaption(caption);
 }
 
 void DrawLegendLine() {

@@ -60,7 +60,8 @@ bool KeepTask(const TKeptTask& Task) {
     return false;
   }
   SetStopNote("Your " + Answers(Task.Answers.size()) + " on the " + std::to_string(Task.K1) + " x " +
-              std::to_string(Task.K2) + " grid are kept in " + kKeptAnswersFile +
+              std::to_string(Task.K2) + " grid " + (Task.Answers.size() == 1 ? "is" : "are") + " kept in " +
+              kKeptAnswersFile +
               ": start probeview in this folder again and enter " + SizeText(Task) + " to go on");
   return true;
 }

@@ -13,6 +13,9 @@
 //   x11_window ping WINDOW MS     sends the window manager's ping (_NET_WM_PING)
 //                                 and waits up to MS milliseconds for the
 //                                 window's answer: status 0 when it came, 1 not
+//   x11_window clipboard MS       asks the owner of the CLIPBOARD selection for
+//                                 its text (UTF-8) and prints it; status 0 when
+//                                 it came within MS milliseconds, 1 not
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -137,6 +140,34 @@ int Presses(Display* D, Window W, int N, int Ms) {
   return Seen >= N ? 0 : 1;
 }
 
+// Asks for the CLIPBOARD as UTF8_STRING into a property of a window of our
+// own, as a program that pastes does.
+int Clipboard(Display* D, int Ms) {
+  const int S = DefaultScreen(D);
+  const Window Own = XCreateSimpleWindow(D, RootWindow(D, S), 0, 0, 1, 1, 0, 0, 0);
+  const Atom Selection = XInternAtom(D, "CLIPBOARD", False), Utf8 = XInternAtom(D, "UTF8_STRING", False),
+             Target = XInternAtom(D, "PROBE_PASTE", False);
+  XConvertSelection(D, Selection, Utf8, Target, Own, CurrentTime);
+  XFlush(D);
+  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+  XEvent E;
+  while (NextEvent(D, E, End)) {
+    if (E.type != SelectionNotify) continue;
+    if (E.xselection.property == None) return 1;
+    Atom Type;
+    int Format;
+    unsigned long N, After;
+    unsigned char* Data = nullptr;
+    if (XGetWindowProperty(D, Own, Target, 0, 4096, True, AnyPropertyType, &Type, &Format, &N, &After, &Data) !=
+        Success)
+      return 1;
+    std::fwrite(Data, 1, N, stdout);
+    XFree(Data);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,8 +186,11 @@ int main(int argc, char** argv) {
     Result = Presses(D, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]), std::atoi(argv[4]));
   } else if (argc == 4 && std::strcmp(argv[1], "ping") == 0) {
     Result = Ping(D, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), std::atoi(argv[3]));
+  } else if (argc == 3 && std::strcmp(argv[1], "clipboard") == 0) {
+    Result = Clipboard(D, std::atoi(argv[2]));
   } else {
-    std::fprintf(stderr, "usage: x11_window grab WINDOW FILE | cover X Y W H | presses WINDOW N MS | ping WINDOW MS\n");
+    std::fprintf(stderr, "usage: x11_window grab WINDOW FILE | cover X Y W H | presses WINDOW N MS | ping WINDOW MS"
+                         " | clipboard MS\n");
   }
   XCloseDisplay(D);
   return Result;
