@@ -1,5 +1,11 @@
 #include "programs/B2dFile.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
 #include "platform/RunError.h"
 
 bool TRecordReader::HasRecord() {
@@ -38,4 +44,22 @@ TB2dRecord TRecordReader::Read() {
                                   " has no points (K1 and K2 must be at least 1)");
   }
   return r;
+}
+
+int CountB2dRecords(const std::string& Path) {
+  struct stat st {};
+  if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  std::FILE* f = std::fopen(Path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  // Tokens as the reader sees them: runs of bytes above 0x20; the marker 0x1A
+  // ends the data.
+  long long tokens = 0;
+  bool inToken = false;
+  for (int c; (c = std::fgetc(f)) != EOF && c != 0x1A;) {
+    const bool blank = c <= 0x20;
+    if (!blank && !inToken) ++tokens;
+    inToken = !blank;
+  }
+  std::fclose(f);
+  return static_cast<int>(std::min<long long>((tokens + 4) / 5, INT32_MAX));
 }

@@ -38,3 +38,8 @@ class TRecordReader {
   std::string Name_;
   int RecordNo_ = 0;
 };
+
+// The number of records in the regular file <Path> (its numbers, five to a
+// record, a short last record counted), or 0 when it is no regular file or
+// cannot be read: a pipe is read once, by the batch itself.
+int CountB2dRecords(const std::string& Path);

@@ -60,12 +60,17 @@ int RunProbebatch(bool Wide) {
   if (int err = OutputFile.EmptyFile(&Why); err != 0) RunError(err, "cannot create b2d_out.dat: " + Why);
 
   TRecordReader Records(*InputFile, "b2d.dat");
+  // The window's title names the record shown ("record 3 of 48"; without the
+  // count where b2d.dat is a pipe).
+  const int records = CountB2dRecords("b2d.dat");
   // Each report ends at a commit point: a write that fails later (a full
   // device, the file-size limit) cuts the file back to the last complete report.
   OutputFile.Commit();
   while (Records.HasRecord()) {
     CheckInterrupt();
     const TB2dRecord R = Records.Read();
+    SetWindowTitle("probebatch \u2014 record " + std::to_string(Records.RecordNo()) +
+                   (records >= Records.RecordNo() ? " of " + std::to_string(records) : ""));
     bool ReportKeyGiven = false;
     if (!Wide) {
       RunBatchTask(R, &OutputFile, ReportKeyGiven);

@@ -281,9 +281,13 @@ TEST(Picture, EveryBatchFixtureInProcess) {
     const std::string dir = MakeTempDir(std::string("picture-fixture-") + name);
     WriteFileBytes(dir + "/b2d.dat", input);
     std::string keys;
-    for (std::size_t i = ParseReports(ReadFileBytes(fixture + "/expected_b2d_out.dat")).size(); i > 0; --i) keys += "qq";
+    const std::size_t records = ParseReports(ReadFileBytes(fixture + "/expected_b2d_out.dat")).size();
+    for (std::size_t i = records; i > 0; --i) keys += "qq";
     StdinBuffer::InjectForTest(keys);
     InDirectory(dir, [] { EXPECT_EQ(RunProbebatch(), 0); });
+    // The window's title named the record shown, the last one last.
+    const std::string n = std::to_string(records);
+    EXPECT_EQ(WindowTitle(), "probebatch \u2014 record " + n + " of " + n);
     KeepPicture(std::string("fixture-") + name);
     EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), ReadFileBytes(fixture + "/expected_b2d_out.dat"));
     EXPECT_EQ(StdinBuffer::Buffered(), 0u);

@@ -1,6 +1,11 @@
 #include "programs/B2dFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <vector>
 
@@ -99,3 +104,29 @@ TEST(TRecordReaderDeathTest, BadInputStopsNamingTheRecord) {
 }
 
 }  // namespace
+
+// The count in the window's title ("record 3 of 48") is the reader's: five
+// numbers a record, a short last record counted, nothing after 0x1A; a
+// pipe is not read ahead.
+TEST(CountB2dRecords, CountsAsTheReaderReads) {
+  const std::string dir = testing::TempDir() + "count_b2d_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const struct {
+    const char* text;
+    int records;
+  } cases[] = {
+      {"", 0}, {" \r\n\t", 0}, {"1 2 3 4 5", 1}, {"10 10 2 3 12\r\n4 4 1 1 1\r\n", 2},
+      {"1 2 3 4 5 6", 2}, {"1\n2\n3\n4\n5\n", 1}, {"1 2 3 4 5\x1a" "6 7 8 9 10", 1},
+  };
+  const std::string path = dir + "/b2d.dat";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(path, std::ios::binary) << c.text;
+    EXPECT_EQ(CountB2dRecords(path), c.records);
+  }
+  EXPECT_EQ(CountB2dRecords(dir + "/missing"), 0);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(CountB2dRecords(fifo), 0);
+  std::filesystem::remove_all(dir);
+}
