@@ -62,25 +62,7 @@ bool TDialogOracle::Answer(TPoint P) {
   const std::string question = "question " + std::to_string(Kept.size() + 1) + ": " + PointText(P);
   SetWindowCaption(question + " \u2014 0: holds \u00b7 1: fails \u00b7 F1: keys");
   TitleBottom("Q" + question.substr(1) + "    0 / left: holds    1 / right: fails    F1: keys");
-  bool answer;
-  for (;;) {
-    TEvent E;
-    WaitEvent(E);
-    if (E.What == evLeftButton || E.What == evRightButton) {
-      if (!graphview::InGridPicture(E.X, E.Y)) continue;
-      answer = E.What == evLeftButton;
-      break;
-    }
-    if (E.What != evKey) continue;
-    if (E.Key == '0' || E.Key == 'Y' || E.Key == 'y') { answer = true; break; }
-    if (E.Key == '1' || E.Key == 'N' || E.Key == 'n') { answer = false; break; }
-    if (E.Key == graphview::kRedoKey && !TakenBack.empty() && IsEqual(TakenBack.back().Point, P)) {
-      answer = TakenBack.back().Value;
-      break;
-    }
-    if (graphview::IsHelpKey(E.Key)) graphview::ShowHelp(kQuestionKeys);
-    if (graphview::IsTakeBackKey(E.Key)) TakeBackLastAnswer();
-  }
+  const bool answer = AwaitAnswer(P);
   // What was taken back stays to be given again only while the answers
   // retrace it.
   if (!TakenBack.empty()) {
@@ -98,6 +80,24 @@ bool TDialogOracle::Answer(TPoint P) {
   ++Replayed;
   Changed();
   return answer;
+}
+
+bool TDialogOracle::AwaitAnswer(TPoint P) {
+  for (;;) {
+    TEvent E;
+    WaitEvent(E);
+    if (E.What == evLeftButton || E.What == evRightButton) {
+      if (graphview::InGridPicture(E.X, E.Y)) return E.What == evLeftButton;
+      continue;
+    }
+    if (E.What != evKey) continue;
+    if (E.Key == '0' || E.Key == 'Y' || E.Key == 'y') return true;
+    if (E.Key == '1' || E.Key == 'N' || E.Key == 'n') return false;
+    if (E.Key == graphview::kRedoKey && !TakenBack.empty() && IsEqual(TakenBack.back().Point, P))
+      return TakenBack.back().Value;
+    if (graphview::IsHelpKey(E.Key)) graphview::ShowHelp(kQuestionKeys);
+    if (graphview::IsTakeBackKey(E.Key)) TakeBackLastAnswer();
+  }
 }
 
 void TDialogOracle::TakeBackLastAnswer() {

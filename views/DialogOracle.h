@@ -61,6 +61,9 @@ class TDialogOracle : public TOracle {
 
  private:
   void Changed() const;
+  // The wait of Answer for the person's answer at <P>: the keys and presses
+  // that answer, undo, redo and help.
+  bool AwaitAnswer(TPoint P);
   std::vector<TGivenAnswer> Kept;
   std::size_t Replayed = 0;  // of Kept, given in the current run
   std::vector<TGivenAnswer> TakenBack;  // the last taken back at the end
