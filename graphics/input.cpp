@@ -398,6 +398,24 @@ TEntry g_entry;
 // Longer than any grid size; keys past it are dropped.
 constexpr std::size_t kLongestEntry = 40;
 
+// What has been typed on a terminal in line mode without Enter: with
+// canonical mode off for a moment the terminal hands it over at once.
+// Nothing from a pipe or a file.
+std::string TakeHalfTypedLine() {
+  termios Old{};
+  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &Old) != 0 || !(Old.c_lflag & ICANON)) return "";
+  termios Now = Old;
+  Now.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  Now.c_cc[VMIN] = 0;
+  Now.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &Now) != 0) return "";
+  std::string Got;
+  char Buf[256];
+  for (ssize_t N; (N = ::read(STDIN_FILENO, Buf, sizeof Buf)) > 0;) Got.append(Buf, static_cast<std::size_t>(N));
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &Old);
+  return Got;
+}
+
 // StdinBuffer's waiter while a TConsoleEntryScope lives (see input.h).
 bool EntryWait() {
   if (!g_entry.On || GraphKeptWindowId() == 0) return false;
@@ -420,11 +438,12 @@ bool EntryWait() {
       g_entry.Line.clear();
       g_entry.Waiting = false;
       g_windowKeys.clear();
-      // The window's line wins over one half typed on the terminal, which
-      // would otherwise be read later as keys of the task.
-      if (::isatty(STDIN_FILENO)) ::tcflush(STDIN_FILENO, TCIFLUSH);
+      // A line begun on the terminal and finished in the window is one
+      // entry: what was typed there comes first (it would otherwise be read
+      // later as keys of the task).
+      const std::string Begun = TakeHalfTypedLine();
       if (g_entry.Entered) g_entry.Entered(Line);
-      StdinBuffer::Inject(Line + "\n");
+      StdinBuffer::Inject(Begun + Line + "\n");
       return true;
     }
     if (C == '\b') {

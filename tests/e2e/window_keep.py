@@ -13,6 +13,7 @@ window manager (openbox), probeview on a pseudo-terminal.
    there after the report.
 3. A window minimised at the size prompt is shown again, on top and with the
    keyboard, when the next task starts.
+4. A size begun on the terminal and finished in the window is one entry.
 
 x <= 0 on the 2 x 2 grid is asked (0,0) (1,0) (0,1) (1,1): answers 0 1 0 1.
 """
@@ -154,11 +155,41 @@ def minimised():
         p.kill()
 
 
+def split_size():
+    p = Program(VIEW, WORK, "probeview")
+    try:
+        p.type("2 2\n")
+        w = int(p.window())
+        for n, key in ((1, "0"), (2, "1"), (3, "0"), (4, "1")):
+            at_question(w, n)
+            p.press(key)
+        wait_for("\"That's all\"", lambda: title_of(w).startswith("probeview \u2014 that's all"))
+        p.press("qq")
+        wait_for("the prompt's title", lambda: "next grid size" in title_of(w))
+        p.type("5")  # on the terminal, without Enter
+        wait_for("the echo", lambda: p.output().endswith(PROMPT + b"5"))
+        xdo("windowactivate", "--sync", w)
+        xdo("type", " 6")
+        xdo("key", "Return")
+        at_question(w, 1)
+        p.press("0")
+        wait_for("question 2", lambda: "question 2: point (4, 0)" in title_of(w))
+        check("a size begun on the terminal and finished in the window starts the 5 x 6 task",
+              p.output().endswith(PROMPT + b"5 6\r\n" + b"answer in the window: 0, y or a left click where your "
+                                  b"inequality holds; 1, n or a right click where it fails; Backspace takes an answer "
+                                  b"back\n"), repr(p.output()[-200:]))
+        close(w)
+        p.wait_exit()
+        p.finish()
+    finally:
+        p.kill()
+
+
 def visible():
     return [int(v) for v in (xdo("search", "--onlyvisible", "--name", "^probeview") or "").split()]
 
 
-for scenario in (kept_on_close, window_keys, minimised):
+for scenario in (kept_on_close, window_keys, minimised, split_size):
     try:
         scenario()
     except TimeoutError as e:
