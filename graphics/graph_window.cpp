@@ -202,6 +202,9 @@ bool OpenGraphWindow(std::string& Why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The click that activates the window reaches the keyboard and mouse
+  // service, which tells it apart (graphics/input.h) and lets the view say so.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   const auto unset = [](const char* var) {
     const char* v = std::getenv(var);

@@ -68,6 +68,8 @@ TMouseService g_service = nullptr;
 
 // The byte of the redo key (Ctrl+Y).
 constexpr char kRedoByte = '\x19';
+// The key of a click that only brought the window to the front.
+constexpr char kActivationByte = '\x01';
 
 struct TCopy {
   bool On = false;  // a TCopyScope lives
@@ -126,7 +128,24 @@ void OnTextInput(const SDL_TextInputEvent& T) {
   }
 }
 
+// A click on a window without the keyboard first brings it to the front: a
+// press that follows the window's gaining the keyboard within this many
+// milliseconds was that click (SDL's own rule, which drops it silently).
+constexpr Uint32 kActivationClickMs = 10;
+bool g_focusJustGained = false;
+Uint32 g_focusGainedAt = 0;
+
+// The press that only activated the window: it answers nothing, and the key
+// kActivationByte says so to whoever waits.
+bool ActivationClick(const SDL_MouseButtonEvent& B) {
+  const bool activation = g_focusJustGained && B.timestamp - g_focusGainedAt <= kActivationClickMs;
+  g_focusJustGained = false;
+  if (activation) PushWindowKey(kActivationByte);
+  return activation;
+}
+
 void OnButton(const SDL_MouseButtonEvent& B, bool Down) {
+  if (Down && ActivationClick(B)) return;
   int Index;
   if (B.button == SDL_BUTTON_LEFT)
     Index = 0;
@@ -167,6 +186,10 @@ void HandleEvent(const SDL_Event& E) {
       if (E.window.event == SDL_WINDOWEVENT_CLOSE) {
         OnClose("The window was closed");
         break;
+      }
+      if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        g_focusJustGained = true;
+        g_focusGainedAt = E.window.timestamp;
       }
       GraphHandleWindowEvent(E);
       break;

@@ -15,7 +15,10 @@
 // Ctrl+Y and Ctrl+Shift+Z give 25 (kRedoKey: an answer taken back given
 // again); other keys (cursor, function keys, non-ASCII letters) give
 // nothing, and so does any other key typed with Ctrl, Alt or Super held (a
-// shortcut, not an answer; the keypad's digits count). Ctrl+Q and Ctrl+W in
+// shortcut, not an answer; the keypad's digits count). A press that only
+// brought the window to the front (within 10 ms of its gaining the keyboard)
+// is no press: it gives the key 1 instead, so that a view can say so. Ctrl+Q
+// and Ctrl+W in
 // the window close it, as the close button does (TWindowClose below); so
 // does Ctrl+C, except while a TCopyScope lives, when it copies. A new window
 // (mouse function 0) drops keys left from an earlier one.

@@ -96,6 +96,7 @@ bool TDialogOracle::AwaitAnswer(TPoint P) {
     if (E.Key == graphview::kRedoKey && !TakenBack.empty() && IsEqual(TakenBack.back().Point, P))
       return TakenBack.back().Value;
     if (graphview::IsHelpKey(E.Key)) graphview::ShowHelp(kQuestionKeys);
+    if (E.Key == graphview::kActivationKey) graphview::NoteActivationClick();
     if (graphview::IsTakeBackKey(E.Key)) TakeBackLastAnswer();
   }
 }

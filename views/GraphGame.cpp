@@ -53,6 +53,7 @@ void TGraphGame::DoAppeal() {
         return;
       }
       if (graphview::IsHelpKey(E.Key)) graphview::ShowHelp(kGameKeys);
+      if (E.Key == graphview::kActivationKey) graphview::NoteActivationClick();
       continue;
     }
     TPoint P;

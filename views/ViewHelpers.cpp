@@ -72,6 +72,10 @@ void ShowSizeEntry(const std::string& Typed) {
   SetWindowCaption("next grid size: type it here or in the terminal");
 }
 
+void NoteActivationClick() {
+  TitleBottom("That click brought the window to the front: click again to answer");
+}
+
 void MoveToPoint(TPoint P) { Move(static_cast<double>(P.X), static_cast<double>(P.Y)); }
 void DrawToPoint(TPoint P) { Draw(static_cast<double>(P.X), static_cast<double>(P.Y)); }
 

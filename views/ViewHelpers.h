@@ -56,6 +56,10 @@ inline bool IsTakeBackKey(char Key) { return Key == '\b' || Key == '\x7f'; }
 // The key that gives an answer taken back again: Ctrl+Y (25), from the
 // window also Ctrl+Shift+Z.
 inline constexpr char kRedoKey = '\x19';
+// The key of a click that only brought the window to the front
+// (graphics/input.h): the bottom strip says so (NoteActivationClick).
+inline constexpr char kActivationKey = '\x01';
+void NoteActivationClick();
 // The keys that show the help: "?", and F1 in the window.
 inline bool IsHelpKey(char Key) { return Key == '?'; }
 // Over the picture: the keys (<Keys>, one line each) and what every mark and

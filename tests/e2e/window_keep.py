@@ -14,6 +14,8 @@ window manager (openbox), probeview on a pseudo-terminal.
 3. A window minimised at the size prompt is shown again, on top and with the
    keyboard, when the next task starts.
 4. A size begun on the terminal and finished in the window is one entry.
+5. A click that only brings the window to the front answers nothing and the
+   window says so; the next click answers.
 
 x <= 0 on the 2 x 2 grid is asked (0,0) (1,0) (0,1) (1,1): answers 0 1 0 1.
 """
@@ -22,7 +24,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Program, check, failures, root_windows, title_of, wait_for, xdo  # noqa: E402
+from desktop import (Image, Program, check, failures, picture_origin, root_windows, title_of, wait_for,  # noqa: E402
+                     xdo)
 
 WORK, VIEW, X11_WINDOW, X11_CLOSE, FIXTURES = sys.argv[1:6]
 PROMPT = b"K1, K2 = ?  (0, 0 for exit)\r\n"
@@ -185,11 +188,55 @@ def split_size():
         p.kill()
 
 
+def activation_click():
+    p = Program(VIEW, WORK, "probeview")
+    try:
+        p.type("2 2\n")
+        w = int(p.window())
+        at_question(w, 1)
+        before = grab_strip(w)
+        other = subprocess.Popen([X11_WINDOW, "cover", "1500", "850", "300", "200"], stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, text=True)
+        cid = int(other.stdout.readline())
+        xdo("windowactivate", "--sync", cid)
+        wait_for("the other window active", lambda: root_windows("_NET_ACTIVE_WINDOW") == [cid])
+        scale, ox, oy, _, _ = picture_origin(w)
+        xdo("mousemove", "--window", w, ox + 140 * scale, oy + 419 * scale)  # the point (0, 0)
+        xdo("click", 1)
+        wait_for("the window active", lambda: root_windows("_NET_ACTIVE_WINDOW") == [w])
+        settled(w)
+        check("a click that only activates the window answers nothing", title_of(w) == question(1), title_of(w))
+        check("the bottom line says that the click only brought the window to the front",
+              grab_strip(w) != before)
+        xdo("click", 1)
+        at_question(w, 2)
+        check("the next click answers", True)
+        other.stdin.close()
+        other.wait(timeout=10)
+        close(w)
+        p.wait_exit()
+        p.finish()
+    finally:
+        p.kill()
+
+
+def settled(w):
+    subprocess.run([X11_WINDOW, "ping", str(w), "10000"], timeout=20)
+
+
+def grab_strip(w):
+    path = os.path.join(WORK, "strip.ppm")
+    subprocess.run([X11_WINDOW, "grab", str(w), path], check=True, timeout=10)
+    scale, ox, oy, _, _ = picture_origin(w)
+    img = Image(path)
+    return bytes(b for y in range(459, 480) for x in range(640) for b in img.at(ox + scale * x, oy + scale * y))
+
+
 def visible():
     return [int(v) for v in (xdo("search", "--onlyvisible", "--name", "^probeview") or "").split()]
 
 
-for scenario in (kept_on_close, window_keys, minimised, split_size):
+for scenario in (kept_on_close, window_keys, minimised, split_size, activation_click):
     try:
         scenario()
     except TimeoutError as e:

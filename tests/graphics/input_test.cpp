@@ -266,6 +266,29 @@ TEST_F(InputTest, ClosingChordsCloseAndCtrlCCopiesWhereThereIsSomethingToCopy) {
   CloseGraph();
 }
 
+// The press that follows the window's gaining the keyboard at once is the
+// click that brought it to the front: no press, the key 1 instead. The next
+// press counts.
+TEST_F(InputTest, AClickThatOnlyActivatesTheWindowIsNoPress) {
+  OpenWindow();
+  SDL_Event Focus{};
+  Focus.type = SDL_WINDOWEVENT;
+  Focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  ASSERT_EQ(SDL_PushEvent(&Focus), 1);
+  PushButton(SDL_BUTTON_LEFT, 10, 20);
+  PushButton(SDL_BUTTON_LEFT, 10, 20, false);
+  ASSERT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), '\x01');
+  EXPECT_EQ(Call(5, 0).BX, 0) << "the activating click is no press";
+  PushButton(SDL_BUTTON_LEFT, 30, 40);
+  PushButton(SDL_BUTTON_LEFT, 30, 40, false);
+  EXPECT_FALSE(KeyPressed());
+  const TRegisters R = Call(5, 0);
+  EXPECT_EQ(R.BX, 1);
+  EXPECT_EQ(R.CX, 30);
+  CloseGraph();
+}
+
 TEST_F(InputTest, ANotedCloseEndsEveryWait) {
   for (const bool ByWindowEvent : {false, true}) {
     SCOPED_TRACE(ByWindowEvent ? "window event" : "quit");
