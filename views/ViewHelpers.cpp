@@ -24,16 +24,31 @@ namespace {
 constexpr double kDimDotSpacing = 5;
 }  // namespace
 
+double LabelSpacing(double PixelsPerUnit) {
+  // Labels every 5 units stand apart while those are 12 pixels or more (up to
+  // about 150 points a side); further apart the ticks crowd and the labels
+  // that stay free fall on odd values. Then a round spacing of 1, 2 or 5
+  // times a power of ten, at least 40 pixels (five digits and a gap).
+  constexpr double kFive = 5, kCrowded = 12, kApart = 40;
+  if (kFive * PixelsPerUnit >= kCrowded) return kFive;
+  for (double power = 10;; power *= 10) {
+    for (const double step : {1.0, 2.0, 5.0}) {
+      if (step * power * PixelsPerUnit >= kApart || step * power >= 1e15) return step * power;
+    }
+  }
+}
+
 void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
   const double xHi = static_cast<double>(K1) - 1, yHi = static_cast<double>(K2) - 1;
   GraphInit(0, 0, xHi, yHi, true);
+  const double delta = LabelSpacing(std::min(XFact, YFact));
   if (std::min(XFact, YFact) < kDimDotSpacing) {
     // The grid in dark grey, then its axes again in white: the dots stay dim,
     // the axes, ticks and labels as bright as on a small grid.
     Color(DarkGray);
-    CachedGridUnderAxes(0, 0, 5, 5, White);
+    CachedGridUnderAxes(0, 0, delta, delta, White);
   } else {
-    CachedGrid(0, 0, 5, 5);
+    CachedGrid(0, 0, delta, delta);
   }
   Move(xHi, 0);
   Draw(xHi, yHi);

@@ -13,12 +13,18 @@
 
 PROBE_NUM_BEGIN
 namespace graphview {
-// The window for a K1 by K2 grid: GraphInit with equal scales, Grid(0, 0, 5, 5)
+// The window for a K1 by K2 grid: GraphInit with equal scales, Grid(0, 0, d, d)
 // (CachedGrid: drawn once per grid and window), and the right and top sides of
 // the grid rectangle. Where neighbouring grid points lie less than 5 pixels
 // apart (from 73 x 73 points on) the dots are dark grey, so that what is
 // drawn on them stands out; the axes stay white.
+// The axes are labelled every LabelSpacing units.
 void OpenGridWindow(std::int32_t K1, std::int32_t K2);
+// The world spacing of the axes' labelled ticks where a unit is
+// <PixelsPerUnit> pixels long: 5 while 5 units take 12 pixels or more, else
+// the smallest of 10, 20, 50, 100, 200, 500, ... that takes 40 pixels, so
+// that big grids are labelled at round numbers.
+double LabelSpacing(double PixelsPerUnit);
 // The end sequence before the report: MouseOff, "That's all" / "Press 'q'"
 // (and in the window's title what the keys do), the wait for q or Q (unless
 // AwaitKey is false: the key was given already, in an earlier try of the same

@@ -471,6 +471,27 @@ TEST_F(Views, PreloadedAnswersAreGivenSilently) {
   GraphDone();
 }
 
+// Labels every 5 units wherever those stand apart (every grid probeview
+// takes); on big grids at round numbers, 40 pixels apart or more.
+TEST(LabelSpacing, FiveWhileFiveUnitsStandApartThenRoundNumbers) {
+  const struct {
+    double pixels, spacing;
+  } cases[] = {{39.9, 5}, {3.63, 5}, {2.4, 5}, {2.3, 20}, {1.0, 50}, {0.18, 500}, {0.0036, 20000}, {0.05, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    EXPECT_EQ(graphview::LabelSpacing(c.pixels), c.spacing);
+  }
+}
+
+TEST_F(Views, ABigGridIsLabelledAtRoundNumbers) {
+  graphview::OpenGridWindow(2000, 2000);  // 0.18 pixels a unit: a tick every 500
+  const TSurfaceCopy S = GrabSurface();
+  const int axis = IY(0);
+  for (const double x : {500.0, 1000.0, 1500.0}) EXPECT_EQ(S.At(IX(x), axis + 5), 15) << x;
+  for (const double x : {250.0, 750.0, 1250.0}) EXPECT_EQ(S.At(IX(x), axis + 5), 0) << x;
+  GraphDone();
+}
+
 TEST(RoundToLong, HalvesGoToTheEvenNeighbour) {
   const std::pair<double, std::int32_t> cases[] = {
       {2.5, 2}, {3.5, 4}, {-0.4, 0}, {-0.5, 0}, {-1.5, -2}, {9.6, 10}, {0.49999, 0},
@@ -601,12 +622,13 @@ TEST_F(Views, DenseGridsGetDimDotsAndSmallGridsKeepTheirPixels) {
       Draw(0, yHi);
     };
     GraphInit(0, 0, xHi, yHi, true);
-    Grid(0, 0, 5, 5);
+    const double delta = graphview::LabelSpacing(std::min(XFact, YFact));  // 5 but on the biggest grids
+    Grid(0, 0, delta, delta);
     Frame();
     const TSurfaceCopy white = GrabSurface();
     GraphDone();
     GraphInit(0, 0, xHi, yHi, true);
-    Axis(0, 0, 5, 5, 1, 1);
+    Axis(0, 0, delta, delta, 1, 1);
     Frame();
     const TSurfaceCopy axes = GrabSurface();
     GraphDone();
