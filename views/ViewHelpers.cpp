@@ -38,9 +38,42 @@ double LabelSpacing(double PixelsPerUnit) {
   }
 }
 
+namespace {
+// A grid whose narrow side would span less than two discs (of radius 5) at
+// equal scales is drawn with a scale of its own along each axis: on 2 x 100
+// points the two columns would lie 3.6 pixels apart, under one disc. The
+// plot area of 640 x 480 with its margins of 50 and 60 pixels.
+bool IsThinGrid(double XExtent, double YExtent) {
+  constexpr double kWidth = 539, kHeight = 359, kTwoDiscs = 22;
+  const double x = std::max(XExtent, 1.0), y = std::max(YExtent, 1.0);
+  const double scale = std::min(kWidth / x, kHeight / y);
+  return std::min(x, y) * scale < kTwoDiscs;
+}
+
+// The label of a side's last coordinate where the axis has no labelled tick
+// beside its crossing point (a side of fewer points than the labels' spacing):
+// below the x axis or left of the y axis, as the ticks' labels stand.
+void LabelLastCoordinates(double XHi, double YHi, double Delta) {
+  const int xc = IX(0), yc = IY(0);
+  if (XHi > 0 && XHi < Delta) {
+    Line(IX(XHi), yc - 5, IX(XHi), yc + 5);
+    SetTextJustify(CenterText, TopText);
+    MoveTo(IX(XHi), yc + 9);
+    GlText(Real2Str(XHi, 0, 0));
+  }
+  if (YHi > 0 && YHi < Delta) {
+    Line(xc - 5, IY(YHi), xc + 5, IY(YHi));
+    SetTextJustify(RightText, CenterText);
+    MoveTo(xc - 9, IY(YHi));
+    GlText(Real2Str(YHi, 0, 0));
+  }
+  SetTextJustify(CenterText, CenterText);
+}
+}  // namespace
+
 void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
   const double xHi = static_cast<double>(K1) - 1, yHi = static_cast<double>(K2) - 1;
-  GraphInit(0, 0, xHi, yHi, true);
+  GraphInit(0, 0, xHi, yHi, !IsThinGrid(xHi, yHi));
   const double delta = LabelSpacing(std::min(XFact, YFact));
   if (std::min(XFact, YFact) < kDimDotSpacing) {
     // The grid in dark grey, then its axes again in white: the dots stay dim,
@@ -50,6 +83,8 @@ void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
   } else {
     CachedGrid(0, 0, delta, delta);
   }
+  Color(White);
+  LabelLastCoordinates(xHi, yHi, delta);
   Move(xHi, 0);
   Draw(xHi, yHi);
   Draw(0, yHi);

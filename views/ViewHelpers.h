@@ -18,7 +18,9 @@ namespace graphview {
 // the grid rectangle. Where neighbouring grid points lie less than 5 pixels
 // apart (from 73 x 73 points on) the dots are dark grey, so that what is
 // drawn on them stands out; the axes stay white.
-// The axes are labelled every LabelSpacing units.
+// The axes are labelled every LabelSpacing units, and a side shorter than
+// that gets its last coordinate labelled. A thin grid (its narrow side would
+// span less than two discs) gets a scale of its own along each axis.
 void OpenGridWindow(std::int32_t K1, std::int32_t K2);
 // The world spacing of the axes' labelled ticks where a unit is
 // <PixelsPerUnit> pixels long: 5 while 5 units take 12 pixels or more, else

@@ -492,6 +492,44 @@ TEST_F(Views, ABigGridIsLabelledAtRoundNumbers) {
   GraphDone();
 }
 
+// A thin grid gets a scale of its own along each axis, so that its columns
+// (rows) lie further apart than a disc is wide; a side shorter than the
+// labels' spacing gets its last coordinate labelled below (left of) it.
+TEST_F(Views, ThinGridsKeepTheirColumnsApartAndSmallSidesTheirLastLabel) {
+  const struct {
+    int K1, K2;
+    bool thin;
+  } cases[] = {{2, 100, true}, {100, 2, true}, {3, 30000, true}, {2, 2, false}, {5, 3, false}, {7, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.K1 << " x " << c.K2);
+    graphview::OpenGridWindow(c.K1, c.K2);
+    const TSurfaceCopy S = GrabSurface();
+    EXPECT_EQ(XFact != YFact, c.thin);
+    // The narrow side's points lie a disc's width apart or more.
+    if (c.K1 <= c.K2 && c.K1 > 1) {
+      EXPECT_GE(IX(1) - IX(0), 11) << "a disc no wider than a column";
+    }
+    if (c.K2 <= c.K1 && c.K2 > 1) {
+      EXPECT_GE(IY(0) - IY(1), 11) << "a disc no higher than a row";
+    }
+    // The label's pixels below the x axis at the last column, left of the y
+    // axis at the last row, where the side is shorter than 5.
+    const auto labelled = [&S](int X0, int Y0, int X1, int Y1) {
+      int lit = 0;
+      for (int x = X0; x <= X1; ++x)
+        for (int y = Y0; y <= Y1; ++y) lit += S.At(x, y) == 15;
+      return lit > 0;
+    };
+    if (c.K1 > 1 && c.K1 <= 5) {
+      EXPECT_TRUE(labelled(IX(c.K1 - 1) - 4, IY(0) + 9, IX(c.K1 - 1) + 4, IY(0) + 18));
+    }
+    if (c.K2 > 1 && c.K2 <= 5) {
+      EXPECT_TRUE(labelled(IX(0) - 18, IY(c.K2 - 1) - 3, IX(0) - 9, IY(c.K2 - 1) + 3));
+    }
+    GraphDone();
+  }
+}
+
 TEST(RoundToLong, HalvesGoToTheEvenNeighbour) {
   const std::pair<double, std::int32_t> cases[] = {
       {2.5, 2}, {3.5, 4}, {-0.4, 0}, {-0.5, 0}, {-1.5, -2}, {9.6, 10}, {0.49999, 0},
@@ -608,7 +646,7 @@ TEST_F(Views, DenseGridsGetDimDotsAndSmallGridsKeepTheirPixels) {
     int K1, K2;
     bool dim;
   } cases[] = {
-      {2, 2, false}, {10, 10, false}, {60, 60, false}, {72, 72, false}, {100, 2, false},  // 5 pixels apart or more
+      {6, 6, false}, {10, 10, false}, {60, 60, false}, {72, 72, false}, {100, 20, false},  // 5 pixels apart or more
       {73, 73, true}, {90, 90, true}, {100, 100, true}, {200, 10, true}, {1000, 1000, true},
   };
   for (const auto& c : cases) {
