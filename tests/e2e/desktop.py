@@ -96,7 +96,7 @@ class Program:
     bytes arrive as written), with its wait trace; its output is collected
     as it comes."""
 
-    def __init__(self, exe, cwd, name):
+    def __init__(self, exe, cwd, name, args=()):
         self.name = name
         self.trace = os.path.join(cwd, name + ".waits")
         if os.path.exists(self.trace):
@@ -107,7 +107,7 @@ class Program:
         termios.tcsetattr(self.slave, termios.TCSANOW, mode)
         env = dict(os.environ, SDL_VIDEODRIVER="x11", LANG="C", LC_ALL="C", PROBE_WAIT_TRACE=self.trace)
         env.pop("WAYLAND_DISPLAY", None)
-        self.proc = subprocess.Popen([exe], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+        self.proc = subprocess.Popen([exe, *args], stdin=self.slave, stdout=self.slave, stderr=self.slave,
                                      cwd=cwd, env=env, start_new_session=True)
         self.out = b""
         self.lock = threading.Lock()

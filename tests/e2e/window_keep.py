@@ -16,6 +16,9 @@ window manager (openbox), probeview on a pseudo-terminal.
 4. A size begun on the terminal and finished in the window is one entry.
 5. A click that only brings the window to the front answers nothing and the
    window says so; the next click answers.
+6. --colourblind shows the colours that carry meaning (the discs that fix the
+   function, the legend's boundary) in the colour-blind palette; without it
+   the window shows the usual ones.
 
 x <= 0 on the 2 x 2 grid is asked (0,0) (1,0) (0,1) (1,1): answers 0 1 0 1.
 """
@@ -220,6 +223,34 @@ def activation_click():
         p.kill()
 
 
+def palette():
+    usual = {(0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF)}
+    safe = {(0x56, 0xB4, 0xE9), (0xE6, 0x9F, 0x00), (0xD5, 0x5E, 0x00)}
+    for args, shown, hidden in (((), usual, safe), (("--colourblind",), safe, usual)):
+        p = Program(VIEW, WORK, "probeview", args)
+        try:
+            p.type("2 2\n")
+            w = int(p.window())
+            for n, key in ((1, "0"), (2, "1"), (3, "0"), (4, "1")):
+                at_question(w, n)
+                p.press(key)
+            wait_for("\"That's all\"", lambda: title_of(w).startswith("probeview \u2014 that's all"))
+            p.press("q")
+            wait_for("the report", lambda: REPORT in p.output())
+            settled(w)
+            path = os.path.join(WORK, "result.ppm")
+            subprocess.run([X11_WINDOW, "grab", str(w), path], check=True, timeout=10)
+            img = Image(path)
+            colours = {img.at(x, y) for y in range(img.height) for x in range(img.width)}
+            check("the final picture %s shows its palette" % (args or ("as usual",)),
+                  shown <= colours and not (hidden & colours), str(sorted(shown - colours)))
+            close(w)
+            p.wait_exit()
+            p.finish()
+        finally:
+            p.kill()
+
+
 def settled(w):
     subprocess.run([X11_WINDOW, "ping", str(w), "10000"], timeout=20)
 
@@ -236,7 +267,7 @@ def visible():
     return [int(v) for v in (xdo("search", "--onlyvisible", "--name", "^probeview") or "").split()]
 
 
-for scenario in (kept_on_close, window_keys, minimised, split_size, activation_click):
+for scenario in (kept_on_close, window_keys, minimised, split_size, activation_click, palette):
     try:
         scenario()
     except TimeoutError as e:
