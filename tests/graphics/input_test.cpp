@@ -235,7 +235,7 @@ TEST_F(InputTest, AutoRepeatGivesNoKey) {
 // lives Ctrl+C copies its text to the clipboard instead, and says so.
 TEST_F(InputTest, ClosingChordsCloseAndCtrlCCopiesWhereThereIsSomethingToCopy) {
   for (const SDL_Keycode Sym : {SDLK_q, SDLK_w, SDLK_c}) {
-    SCOPED_TRACE(SDL_GetKeyName(Sym));
+    SCOPED_TRACE(static_cast<char>(Sym));
     OpenWindow();
     {
       const TWindowCloseScope Scope(TWindowClose::Notice);
