@@ -4,6 +4,8 @@
 #                                    programs, the tests and the benchmarks
 #   scripts/install-deps.sh --run    only building and running the programs
 #                                    (configure with -DPROBE_TESTS=OFF -DPROBE_BENCH=OFF)
+#   scripts/install-deps.sh --deb    building the Debian package and checking it
+#                                    (scripts/build-deb.sh)
 # Another package manager at work (on a freshly booted machine the system's
 # own updates often are) holds the package lock: this script says so and
 # waits for it, up to ten minutes, instead of failing at once.
@@ -15,7 +17,10 @@ PACKAGES=(
   libsdl2-dev libsdl2-gfx-dev libx11-dev
   hershey-fonts-data
 )
-if [ "${1:-}" != "--run" ]; then
+if [ "${1:-}" = "--deb" ]; then
+  # The package: debhelper and the tools that check it.
+  PACKAGES+=(dpkg-dev debhelper fakeroot lintian desktop-file-utils)
+elif [ "${1:-}" != "--run" ]; then
   # The tests: GoogleTest, cddlib's exact arithmetic (the reference of the cone
   # tests), a private X server with a window manager and the tools that drive
   # the window tests.
