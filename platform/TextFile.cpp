@@ -214,6 +214,7 @@ void TText::Fail(int err) {
 
 void TText::Write(std::string_view bytes) {
   if (fd_ < 0) RunError(rt::kFileNotOpen);
+  if (copy_ != nullptr) copy_->TryWrite(bytes);
   buf_.append(bytes);
   if (buf_.size() >= kBufferSize) {
     int err = 0;
@@ -231,6 +232,7 @@ void TText::TryWrite(std::string_view bytes) {
     if (pending_ == 0) pending_ = rt::kFileNotOpen;
     return;
   }
+  if (copy_ != nullptr) copy_->TryWrite(bytes);
   buf_.append(bytes);
   if (buf_.size() >= kBufferSize) {
     int err = 0;
@@ -255,6 +257,8 @@ int TText::IOResult() {
 
 void TText::Flush() {
   if (fd_ < 0) RunError(rt::kFileNotOpen);
+  int copyErr = 0;
+  if (copy_ != nullptr && !copy_->FlushBuffer(copyErr) && copy_->pending_ == 0) copy_->pending_ = rt::kWriteError;
   int err = 0;
   if (!FlushBuffer(err)) Fail(err);
 }

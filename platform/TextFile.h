@@ -59,6 +59,12 @@ class TText {
   // at start the file stays not open.
   void AssignStdout();
   bool IsOpen() const { return fd_ >= 0; }
+  // From now on every write of this file (Write, WriteLn, TryWrite,
+  // TryWriteLn) also goes, as the same bytes, to <copy>, and Flush flushes
+  // it; nullptr ends the copying. The copy is written without stopping: its
+  // errors are kept as its pending result (IOResult) and never stop the
+  // writing of this file.
+  void CopyTo(TText* copy) { copy_ = copy; }
 
   // Writes bytes as they are. An output error stops the program with the I/O
   // run-time error (101 for a full device); writing to a closed file with 103.
@@ -101,6 +107,7 @@ class TText {
   long long written_ = 0;     // bytes written to the file since Rewrite
   long long committed_ = -1;  // the length at the last commit point; -1 for none
   std::string buf_;
+  TText* copy_ = nullptr;  // see CopyTo
   TText* prev_ = nullptr;
   TText* next_ = nullptr;
   void Register();

@@ -93,6 +93,38 @@ int RunProbebatch(bool Wide) {
 }
 
 namespace {
+// The copy of a session's reports (probeview --menu): the console's writes
+// during each task, that is its report, go to the file as well.
+class TReportCopy {
+ public:
+  TReportCopy(const char* Program, const std::string& Path) : program_(Program), path_(Path) {
+    if (Path.empty()) return;
+    std::string why;
+    if (file_.Rewrite(Path, &why) != 0) Warn(why);
+  }
+  void Begin(TText& Console) {
+    if (file_.IsOpen()) Console.CopyTo(&file_);
+  }
+  // Every report reaches the disk at the end of its task.
+  void End(TText& Console) {
+    Console.CopyTo(nullptr);
+    if (!file_.IsOpen()) return;
+    if (const int err = file_.IOResult(); err != 0) {
+      Warn(std::string(RunErrorText(err)) + "; the reports after it are not kept");
+      file_.Close();
+    }
+  }
+
+ private:
+  void Warn(const std::string& Why) {
+    std::fprintf(stderr, "%s: cannot keep the reports in %s: %s\n", program_, path_.c_str(), Why.c_str());
+    std::fflush(stderr);
+  }
+  const char* program_;
+  std::string path_;
+  TText file_;
+};
+
 // The console dialogue of probeview and probegame: asks for a grid size and
 // runs PlayTask on it (the report going to the console), until a size outside
 // 2 .. 100 or the end of the input ends it. Where no window can be opened it
@@ -100,7 +132,7 @@ namespace {
 // gets the forgiving dialogue; piped or redirected sizes are read strictly.
 // <Hint> is the line that a task's start writes to a terminal's standard
 // error when the window is seen.
-int RunDialogue(const char* WindowTitle, const char* Hint,
+int RunDialogue(const char* WindowTitle, const char* Hint, const std::string& ReportCopy,
                 const std::function<void(std::int32_t K1, std::int32_t K2, TText& Console)>& PlayTask) {
   StartProgram();  // main has done it already; a test that runs the driver in-process has not
   if (!GraphDisplayAvailable()) {
@@ -118,6 +150,7 @@ int RunDialogue(const char* WindowTitle, const char* Hint,
     Console.WriteLn(Line);
     Console.Flush();
   };
+  TReportCopy Copy(WindowTitle, ReportCopy);
   std::int32_t K1 = 0, K2 = 0;
   for (;;) {
     bool another = false;
@@ -132,7 +165,9 @@ int RunDialogue(const char* WindowTitle, const char* Hint,
       std::fputs(Hint, stderr);
       std::fflush(stderr);
     }
+    Copy.Begin(Console);
     PlayTask(K1, K2, Console);
+    Copy.End(Console);
     // Closed once the function was known: the report is written and nothing
     // else is pending, so the close is a goodbye, as 0 0 would be.
     if (WindowClosed()) break;
@@ -149,17 +184,17 @@ constexpr const char* kProbeviewHint =
 constexpr const char* kProbegameHint =
     "play in the window: a left click asks a grid point, a right click draws, q gives up\n";
 
-int RunProbeview() {
-  return RunDialogue("probeview", kProbeviewHint, [](std::int32_t K1, std::int32_t K2, TText& Console) {
+int RunProbeview(const std::string& ReportCopy) {
+  return RunDialogue("probeview", kProbeviewHint, ReportCopy, [](std::int32_t K1, std::int32_t K2, TText& Console) {
     TDialogOracle Oracle;
     TThresholdFunction TargetFunction;
     RunAnsweredTask(Alg, K1, K2, Oracle, &TargetFunction, &Console);
   });
 }
 
-int RunProbegame() {
+int RunProbegame(const std::string& ReportCopy) {
   // A game against a function drawn at random for the grid, of any slope.
-  return RunDialogue("probegame", kProbegameHint, [](std::int32_t K1, std::int32_t K2, TText& Console) {
+  return RunDialogue("probegame", kProbegameHint, ReportCopy, [](std::int32_t K1, std::int32_t K2, TText& Console) {
     std::int32_t A = 0, B = 0, C = 0;
     RandomThresholdCoefficients(K1, K2, A, B, C);
     TABCOracle Oracle(A, B, C);

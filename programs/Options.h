@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
-// What a program says about itself.
+// What a program says about itself. --help puts the parts together in the
+// usual layout: the usage, the description, the options (its own, then
+// --help and --version), the files, the exit statuses and the manual page.
 struct TProgramInfo {
-  const char* Name;  // "probeview"
-  const char* Help;  // the text of --help after the usage line and before the common end
-  const char* Usage; // the usage line's arguments after the name, "" for none
-  bool TakesFiles;   // arguments that are no option are operands (showreport's files)
+  const char* Name;         // "probeview"
+  const char* Usage;        // the usage line's arguments after the name, "" for none
+  const char* Description;  // what it does, lines of at most 80 characters
+  const char* Options;      // its own options, two-column lines ("  --wide     ..."), "" for none
+  const char* Files;        // what it reads and writes
+  const char* ExitStatus;   // one line (or more) per status
+  const char* Manual;       // the manual pages to read ("probeview(1)")
+  bool TakesFiles;          // arguments that are no option are operands (showreport's files)
   std::vector<std::string> Flags = {};  // options of its own besides --help and --version ("--wide")
 };
 

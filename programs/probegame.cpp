@@ -3,10 +3,13 @@
 // the function's teaching set has been asked.
 #include "platform/Startup.h"
 #include "programs/Drivers.h"
+#include "programs/MenuStart.h"
 #include "programs/Options.h"
 
 int main(int argc, char** argv) {
   StartProgram();
-  if (const int status = HandleCommandLine(kProbegameInfo, argc, argv); status >= 0) return status;
+  std::vector<std::string> flags;
+  if (const int status = HandleCommandLine(kProbegameInfo, argc, argv, nullptr, &flags); status >= 0) return status;
+  if (HasFlag(flags, "--menu")) return RunFromMenu("probegame", RunProbegame);
   return RunProbegame();
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +44,7 @@ char ProcessState(pid_t Pid) {
 }  // namespace
 
 TPtyProgram::TPtyProgram(const std::string& Exe, const std::string& Dir, const std::vector<std::string>& SetEnv,
-                         const std::vector<std::string>& UnsetEnv) {
+                         const std::vector<std::string>& UnsetEnv, const std::vector<std::string>& Args) {
   // The test keeps the terminal's other side open too, so that its mode can
   // be read after the program has ended.
   if (!OpenPseudoTerminal(master_, slave_)) return;
@@ -82,8 +83,10 @@ TPtyProgram::TPtyProgram(const std::string& Exe, const std::string& Dir, const s
       if (!Dir.empty() && ::chdir(Dir.c_str()) != 0) ::_exit(126);
       for (const auto& Name : UnsetEnv) ::unsetenv(Name.c_str());
       for (const auto& KV : SetEnv) ::putenv(const_cast<char*>(KV.c_str()));
-      char* Argv[] = {const_cast<char*>(Exe.c_str()), nullptr};
-      ::execve(Exe.c_str(), Argv, environ);
+      std::vector<char*> Argv = {const_cast<char*>(Exe.c_str())};
+      for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+      Argv.push_back(nullptr);
+      ::execve(Exe.c_str(), Argv.data(), environ);
       ::_exit(127);
     }
     ::setpgid(Child, Child);
@@ -153,6 +156,19 @@ bool TPtyProgram::Ended() {
 // The mode of a terminal and the state of a process change without telling
 // anyone, so these are looked at every few milliseconds; the program's
 // output and end wake the wait at once.
+bool TPtyProgram::WaitUntilReadingInput() {
+  // The first fields of /proc/PID/syscall: the number of the system call
+  // the process is blocked in and its first argument, the descriptor.
+  const std::string Path = "/proc/" + std::to_string(pid_) + "/syscall";
+  const std::string Reading = std::to_string(SYS_read) + " 0x0 ";
+  return WaitFor([&] {
+    std::ifstream In(Path);
+    std::string Line;
+    std::getline(In, Line);
+    return Line.rfind(Reading, 0) == 0;
+  });
+}
+
 template <class Cond>
 bool TPtyProgram::WaitFor(Cond Ready) {
   const auto Deadline = std::chrono::steady_clock::now() + kSafetyLimit;

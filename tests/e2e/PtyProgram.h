@@ -13,11 +13,12 @@
 
 class TPtyProgram {
  public:
-  // Starts Exe in Dir with the environment changed by SetEnv ("NAME=value")
-  // and UnsetEnv. The terminal starts in its usual mode (canonical, echo),
-  // without output post-processing, so the program's bytes arrive as written.
+  // Starts Exe with the arguments Args in Dir with the environment changed by
+  // SetEnv ("NAME=value") and UnsetEnv. The terminal starts in its usual mode
+  // (canonical, echo), without output post-processing, so the program's
+  // bytes arrive as written.
   TPtyProgram(const std::string& Exe, const std::string& Dir, const std::vector<std::string>& SetEnv,
-              const std::vector<std::string>& UnsetEnv);
+              const std::vector<std::string>& UnsetEnv, const std::vector<std::string>& Args = {});
   ~TPtyProgram();  // kills the program if it still runs
   TPtyProgram(const TPtyProgram&) = delete;
   TPtyProgram& operator=(const TPtyProgram&) = delete;
@@ -41,6 +42,9 @@ class TPtyProgram {
   bool WaitForKeyMode();
   bool WaitForOutput(const std::string& Text, int Count = 1);  // Text seen Count times
   bool WaitUntilStopped();                                     // stopped by a signal
+  // Blocked in a read of its standard input (from /proc/PID/syscall): waits
+  // for a line there, and nothing else.
+  bool WaitUntilReadingInput();
 
   // Waits for the end and returns the status: the exit status, or 128 plus
   // the number of the signal that ended it; -1 after the safety limit.

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@ namespace {
 
 const std::string kBatch = PROBEBATCH_PATH;
 const std::string kView = PROBEVIEW_PATH;
+const std::string kGame = PROBEGAME_PATH;
 const std::string kFixtures = E2E_FIXTURES_DIR;
 const std::string kPrompt = "K1, K2 = ?  (0, 0 for exit)\r\n";
 const std::string kGood = "10 10 2 3 12\r\n";  // the worked example
@@ -169,6 +173,85 @@ TEST(Terminal, ASlipInTheSizeIsAnsweredAndAskedAgain) {
     P.Type("0 0\n");
     EXPECT_EQ(P.Wait(), 0);
     EXPECT_EQ(P.Output(), kPrompt + c.slip + c.said + kPrompt + "0 0\n");
+  }
+}
+
+// Started from the desktop menu (--menu), probeview and probegame run
+// watched: the session's reports are kept in a file named at the start and at
+// the end, and however the program ended, the terminal then waits for Enter
+// (the watching process blocks in a read of the terminal) before it closes,
+// with the program's own status and the terminal in its usual mode.
+TEST(Terminal, AMenuStartKeepsTheReportsAndWaitsForEnter) {
+  const std::string Report2x2 = ReadFileBytes(kFixtures + "/view/x_le_0_2x2.report");
+  const auto sizes = [](const std::string& Typed) {
+    return [Typed](TPtyProgram& P) {
+      ASSERT_TRUE(P.WaitForOutput(kPrompt)) << P.Output();
+      P.Type(Typed);
+    };
+  };
+  struct Case {
+    const char* name;
+    const std::string* exe;
+    const char* program;
+    std::function<void(TPtyProgram&)> play;
+    bool folderIsAFile;  // XDG_DATA_HOME names a regular file: no copy can be kept
+    int status;
+    std::string kept;  // the file's bytes, "" where no file stays
+  } cases[] = {
+      {"a task, then 0 0", &kView, "probeview",
+       [](TPtyProgram& P) {
+         ASSERT_TRUE(P.WaitForOutput(kPrompt));
+         P.Type("2 2\n");
+         ASSERT_TRUE(P.WaitForKeyMode()) << P.Output();
+         P.Type("0101qq");
+         ASSERT_TRUE(P.WaitForOutput(kPrompt, 2)) << P.Output();
+         P.Type("0 0\n");
+       },
+       false, 0, Report2x2},
+      {"Ctrl-C at the prompt", &kView, "probeview", sizes("\x03"), false, 255, ""},
+      {"no folder for the copy", &kView, "probeview", sizes("0 0\n"), true, 0, ""},
+      {"probegame, no game", &kGame, "probegame", sizes("0 0\n"), false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string Dir = MakeTempDir("pty-menu");
+    const std::string Data = Dir + "/data";
+    if (c.folderIsAFile) WriteFileBytes(Data, "");
+    std::vector<std::string> Env = kSetEnv;
+    Env.push_back("XDG_DATA_HOME=" + Data);
+    TPtyProgram P(*c.exe, Dir, Env, kUnsetEnv, {"--menu"});
+    ASSERT_TRUE(P.Started());
+    c.play(P);
+    const std::string Close = "Press Enter to close this window.\n";
+    ASSERT_TRUE(P.WaitForOutput(Close)) << P.Output();
+    ASSERT_TRUE(P.WaitUntilReadingInput()) << "ended without waiting for Enter";
+
+    const std::string Name = P.Output().substr(0, P.Output().find('\n') + 1);
+    std::smatch M;
+    std::string File;
+    if (c.folderIsAFile) {
+      EXPECT_EQ(Name.rfind(std::string(c.program) + ": the reports of this session cannot be kept in a file (" + Data +
+                               "/probe: Not a directory)\n", 0), 0u) << Name;
+    } else {
+      ASSERT_TRUE(std::regex_match(Name, M, std::regex(std::string(c.program) +
+                                                       ": the reports of this session are kept in (" + Data + "/probe/" +
+                                                       c.program + "-[0-9]{8}-[0-9]{6}\\.dat)\n")))
+          << Name;
+      File = M[1];
+    }
+    std::string End = std::string("\n") + c.program + " has ended" +
+                      (c.status == 0 ? "" : " with exit status " + std::to_string(c.status)) + ".\n";
+    if (!c.kept.empty()) {
+      EXPECT_EQ(ReadFileBytes(File), c.kept);
+      End += "The reports of this session are in " + File + "\n(showreport FILE shows them readably).\n";
+    } else if (!File.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(File)) << "an empty copy was left";
+      End += "No report was written in this session.\n";
+    }
+    EXPECT_NE(P.Output().find(End + Close), std::string::npos) << P.Output();
+    P.Type("\n");
+    EXPECT_EQ(P.Wait(), c.status);
+    EXPECT_TRUE(P.InLineMode());
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ TEST(ParseCommandLine, OwnFlags) {
       {"with a slip", &kProbebatchInfo, {"--wide", "--bogus"}, TCommandLine::Refuse, {"--wide"}, {}},
       {"with help", &kProbebatchInfo, {"--wide", "--help"}, TCommandLine::ShowHelp, {"--wide"}, {}},
       {"probeview has none", &kProbeviewInfo, {"--wide"}, TCommandLine::Refuse, {}, {}},
+      {"probeview --menu", &kProbeviewInfo, {"--menu"}, TCommandLine::Run, {"--menu"}, {}},
+      {"probegame --menu", &kProbegameInfo, {"--menu"}, TCommandLine::Run, {"--menu"}, {}},
+      {"showreport has no --menu", &kShowreportInfo, {"--menu"}, TCommandLine::Refuse, {}, {}},
       {"showreport: a file after --", &kShowreportInfo, {"--", "--wide"}, TCommandLine::Run, {}, {"--wide"}},
   };
   for (const auto& c : cases) {
@@ -41,8 +46,45 @@ TEST(ParseCommandLine, OwnFlags) {
 TEST(HelpText, NamesTheFlagInTheUsageAndExplainsIt) {
   const std::string help = HelpText(kProbebatchInfo);
   EXPECT_EQ(help.rfind("Usage: probebatch [--wide]\n", 0), 0u) << help;
-  EXPECT_NE(help.find("\n  --wide  "), std::string::npos) << help;
+  EXPECT_NE(help.find("\n  --wide "), std::string::npos) << help;
   EXPECT_EQ(HelpText(kProbeviewInfo).find("--wide"), std::string::npos);
+}
+
+std::string ReadText(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Every program's help in the usual layout, the sections in their order, no
+// line wider than a terminal of 80 columns; and its manual page (the one the
+// help names) documents every option the program takes, so that neither
+// can gain an option the other does not know.
+TEST(HelpText, UsualLayoutAndAManualPageThatKnowsEveryOption) {
+  for (const TProgramInfo* info : {&kProbeviewInfo, &kProbebatchInfo, &kProbegameInfo, &kShowreportInfo}) {
+    SCOPED_TRACE(info->Name);
+    const std::string help = HelpText(*info);
+    std::size_t at = 0;
+    for (const std::string& section :
+         {std::string("Usage: ") + info->Name, std::string("\nOptions:\n"), std::string("\nFiles:\n"),
+          std::string("\nExit status:\n  0 "), std::string("\nManual: ") + info->Name + "(1)"}) {
+      const std::size_t found = help.find(section, at);
+      ASSERT_NE(found, std::string::npos) << section << " missing or out of order in\n" << help;
+      at = found + section.size();
+    }
+    EXPECT_EQ(help.substr(help.size() - std::string(info->Name).size() - 7), std::string("(man ") + info->Name + ")\n");
+    for (std::size_t from = 0, end; (end = help.find('\n', from)) != std::string::npos; from = end + 1)
+      EXPECT_LE(end - from, 80u) << help.substr(from, end - from);
+
+    const std::string page = ReadText(std::string(PROBE_MAN_DIR) + "/" + info->Name + ".1");
+    ASSERT_FALSE(page.empty()) << "no manual page " << info->Name << ".1";
+    std::vector<std::string> options = info->Flags;
+    options.insert(options.end(), {"--help", "--version"});
+    for (const std::string& option : options) {
+      std::string roff;  // "--wide" is written "\-\-wide"
+      for (char ch : option) roff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+      EXPECT_NE(page.find(".B " + roff + "\n"), std::string::npos) << option << " is not described in its page";
+    }
+  }
 }
 
 }  // namespace
