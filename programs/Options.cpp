@@ -45,7 +45,7 @@ const TProgramInfo kProbeviewInfo = {
     "  201, 215  a range violation or an overflow inside a task\n"
     "  255       the window was closed before the function was known, Ctrl-C,\n"
     "            or the keys ran out\n",
-    "probeview(1), b2d.dat(5)",
+    "the reports' format: man 5 b2d.dat",
     false,
     {"--menu"}};
 
@@ -80,7 +80,7 @@ const TProgramInfo kProbebatchInfo = {
     "  255       the window was closed, Ctrl-C, or the keys ran out\n"
     "  Every report completed before a stop stays in b2d_out.dat; a window\n"
     "  closed once the function is known writes its report first.\n",
-    "probebatch(1), b2d.dat(5)",
+    "the reports' format: man 5 b2d.dat",
     false,
     {"--wide"}};
 
@@ -106,7 +106,7 @@ const TProgramInfo kProbegameInfo = {
     "  106       a size that is not a whole number (piped input)\n"
     "  255       the window was closed during the game, Ctrl-C, or the keys\n"
     "            ran out\n",
-    "probegame(1), b2d.dat(5)",
+    "the reports' format: man 5 b2d.dat",
     false,
     {"--menu"}};
 
@@ -122,7 +122,7 @@ const TProgramInfo kShowreportInfo = {
     "  1         standard output could not be written\n"
     "  2         a bad command line, or a FILE that cannot be read (the others\n"
     "            are shown)\n",
-    "showreport(1), b2d.dat(5)",
+    "the reports' format: man 5 b2d.dat",
     true};
 
 namespace {
@@ -159,7 +159,7 @@ std::string HelpText(const TProgramInfo& Info) {
          "  --help     print this help and end\n"
          "  --version  print the version and end\n"
          "\nFiles:\n" +
-         Info.Files + "\nExit status:\n" + Info.ExitStatus + "\nManual: " + Info.Manual + " (man " + Info.Name +
+         Info.Files + "\nExit status:\n" + Info.ExitStatus + "\nManual: man " + Info.Name + " (" + Info.Manual +
          ")\n";
 }
 

@@ -14,7 +14,7 @@ struct TProgramInfo {
   const char* Options;      // its own options, two-column lines ("  --wide     ..."), "" for none
   const char* Files;        // what it reads and writes
   const char* ExitStatus;   // one line (or more) per status
-  const char* Manual;       // the manual pages to read ("probeview(1)")
+  const char* Manual;       // the other manual pages to read, after "man <Name>"
   bool TakesFiles;          // arguments that are no option are operands (showreport's files)
   std::vector<std::string> Flags = {};  // options of its own besides --help and --version ("--wide")
 };

@@ -29,6 +29,9 @@ elif [ "${1:-}" != "--run" ]; then
     libcdd-dev libgmp-dev
     xvfb xauth xdotool x11-utils openbox python3
   )
+  # The check of what cmake --install puts in place: the manual pages
+  # rendered, the menu entries validated.
+  PACKAGES+=(man-db groff-base desktop-file-utils)
   # The benchmarks: Google Benchmark and the peers of bench/ostow_bench.
   PACKAGES+=(libbenchmark-dev liblrs-dev lrslib libppl-dev)
 fi

@@ -946,7 +946,7 @@ TEST(AllPrograms, HelpVersionAndUnknownOptions) {
     const char* out;  // regular expression for standard output; %s stands for the program's name
     const char* err;  // the same for standard error
   } cases[] = {
-      {{"--help"}, 0, "^Usage: %s[^\n]*\n(.|\n)*\nExit status:\n  0 (.|\n)*\nManual: %s\\(1\\)[^\n]*\\(man %s\\)\n$", "^$"},
+      {{"--help"}, 0, "^Usage: %s[^\n]*\n(.|\n)*\nExit status:\n  0 (.|\n)*\nManual: man %s [^\n]*\n$", "^$"},
       {{"--version"}, 0, "^%s \\(probe\\) " PROBE_VERSION "\n$", "^$"},
       {{"--version", "--help"}, 0, "^%s \\(probe\\) ", "^$"},  // the first one asked counts
       {{"--bogus", "--help"}, 0, "^Usage: %s", "^$"},         // help wins over a slip

@@ -66,12 +66,12 @@ TEST(HelpText, UsualLayoutAndAManualPageThatKnowsEveryOption) {
     std::size_t at = 0;
     for (const std::string& section :
          {std::string("Usage: ") + info->Name, std::string("\nOptions:\n"), std::string("\nFiles:\n"),
-          std::string("\nExit status:\n  0 "), std::string("\nManual: ") + info->Name + "(1)"}) {
+          std::string("\nExit status:\n  0 "), std::string("\nManual: man ") + info->Name + " ("}) {
       const std::size_t found = help.find(section, at);
       ASSERT_NE(found, std::string::npos) << section << " missing or out of order in\n" << help;
       at = found + section.size();
     }
-    EXPECT_EQ(help.substr(help.size() - std::string(info->Name).size() - 7), std::string("(man ") + info->Name + ")\n");
+    EXPECT_EQ(help.find('\n', at), help.size() - 1) << "the manual's line is not the last";
     for (std::size_t from = 0, end; (end = help.find('\n', from)) != std::string::npos; from = end + 1)
       EXPECT_LE(end - from, 80u) << help.substr(from, end - from);
 
