@@ -285,6 +285,40 @@ TEST(TText, TryWriteKeepsThePendingError) {
   EXPECT_EQ(f.IOResult(), 0);
 }
 
+// A copy receives the same bytes as the file while it is set, by every way
+// of writing, and reaches its disk at the file's Flush; a copy that cannot be
+// written keeps its error to itself and never stops the file's writing.
+TEST(TText, ACopyGetsTheSameBytesAndItsErrorsStayItsOwn) {
+  const std::string path = TempPath("copied"), copyPath = TempPath("copy");
+  TText f, copy;
+  ASSERT_EQ(f.Rewrite(path), 0);
+  ASSERT_EQ(copy.Rewrite(copyPath), 0);
+  f.WriteLn("before");
+  f.CopyTo(&copy);
+  f.Write("a");
+  f.WriteLn("b");
+  f.TryWrite("c");
+  f.TryWriteLn("d");
+  f.Flush();
+  EXPECT_EQ(ReadAll(copyPath), "ab\r\ncd\r\n") << "the copy did not reach its file at the Flush";
+  f.CopyTo(nullptr);
+  f.WriteLn("after");
+  f.Close();
+  copy.Close();
+  EXPECT_EQ(ReadAll(path), "before\r\nab\r\ncd\r\nafter\r\n");
+  EXPECT_EQ(ReadAll(copyPath), "ab\r\ncd\r\n");
+
+  TText g, full;
+  ASSERT_EQ(g.Rewrite(path), 0);
+  ASSERT_EQ(full.Rewrite("/dev/full"), 0);
+  g.CopyTo(&full);
+  g.WriteLn("kept");
+  g.Flush();
+  g.Close();
+  EXPECT_EQ(ReadAll(path), "kept\r\n");
+  EXPECT_EQ(full.IOResult(), rt::kWriteError);
+}
+
 TEST(TTextIn, ReadsIntegerTokens) {
   struct Case {
     std::string text;
