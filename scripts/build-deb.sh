@@ -26,6 +26,17 @@ mv "$out"/src/probe*_"$version"_* "$out"/  # the package, its debug symbols, .bu
 rm -rf "$out/src"
 deb="$out/$(basename "$deb")"
 echo "built $deb"
+# What the programs need at run time and no tool finds by itself: SDL2 and
+# Xlib, opened when the first window opens, and the stroked font; SDL2_gfx
+# only lends its font data at build time.
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in hershey-fonts-data libsdl2-2.0-0 libx11-6; do
+  grep -q "\b$p\b" <<<"$depends" || { echo "build-deb: the package does not depend on $p: $depends" >&2; exit 1; }
+done
+if grep -q "libsdl2-gfx" <<<"$depends"; then
+  echo "build-deb: the package depends on SDL2_gfx, which it does not need: $depends" >&2
+  exit 1
+fi
 if [ "$lintian" = 1 ]; then
   # Every tag but the informational ones; the only one expected is the
   # licence that the owners have not chosen yet (debian/copyright).
