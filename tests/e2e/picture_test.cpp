@@ -18,6 +18,7 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/Picture.h"
 #include "tests/support/SurfacePng.h"
+#include "tests/support/SdlDummyWindow.h"
 
 namespace fs = std::filesystem;
 
