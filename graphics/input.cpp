@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <string>
 
 #include "platform/EscapeSequence.h"
@@ -65,6 +66,7 @@ bool g_detected = false;   // function 0 found a mouse: someone reads the presse
 std::uint16_t g_xLo = 0, g_xHi = 639, g_yLo = 0, g_yHi = 479;
 
 TMouseService g_service = nullptr;
+std::function<void()> g_saveKey;  // Ctrl+S
 
 void PushWindowKey(char C) {
   g_windowKeys.push_back({C, StdinBuffer::Consumed() + StdinBuffer::Buffered()});
@@ -77,6 +79,7 @@ void OnKeyDown(const SDL_KeyboardEvent& K) {
     Halt(rt::kUserAbort, "Stopped by Ctrl-C");
   }
   g_dropText = (K.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0 || K.repeat != 0;
+  if ((K.keysym.mod & KMOD_CTRL) && Sym == SDLK_s && K.repeat == 0 && g_saveKey) g_saveKey();
   if (g_dropText) return;
   // Keys without text of their own give their console character.
   switch (Sym) {
@@ -442,6 +445,7 @@ void MouseIntr(TRegisters& R) {
 }
 
 void SetMouseService(TMouseService S) { g_service = S; }
+void SetSaveKey(std::function<void()> Save) { g_saveKey = std::move(Save); }
 
 TWindowCloseScope::TWindowCloseScope(TWindowClose How) : old_(g_closeMode) { g_closeMode = How; }
 TWindowCloseScope::~TWindowCloseScope() { g_closeMode = old_; }

@@ -23,6 +23,12 @@
 // Signals end a wait as platform/Signals.h describes; StartProgram
 // (platform/Startup.h) installs their handlers.
 
+// Ctrl+S in the window calls <Save> (a program's way to keep the picture)
+// while any wait or the console's entry serves the window; the key gives no
+// character. Without a handler (null, the default) Ctrl+S is a shortcut like
+// any other and gives nothing.
+void SetSaveKey(std::function<void()> Save);
+
 // True when a key is pending (never blocks, never consumes).
 bool KeyPressed();
 // The next key's character; blocks until one arrives. Closing the window or

@@ -16,11 +16,13 @@ std::vector<void (*)()>& Hooks() {
   return hooks;
 }
 bool g_exiting = false;
+int g_stopStatus = 0;  // the status of the stop under way
 int g_overflowTraps = 0;  // TOverflowTrap objects alive
 
 [[noreturn]] void Finish(int code, std::string_view line) {
   if (!g_exiting) {
     g_exiting = true;
+    g_stopStatus = code;
     auto& hooks = Hooks();
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
     TText::CloseAllForExit();
@@ -67,6 +69,8 @@ void RunError(int code, const std::string& detail) {
 void Halt(int code, const std::string& message) { Finish(code, message); }
 
 void AtRunErrorExit(void (*hook)()) { Hooks().push_back(hook); }
+
+int StopStatus() { return g_stopStatus; }
 
 int IoErrorCode(int err) {
   switch (err) {

@@ -48,6 +48,8 @@ int IoErrorCode(int err);
 // Hooks run by RunError/Halt before the files are closed (terminal restore,
 // window teardown). Registered once; run in reverse order of registration.
 void AtRunErrorExit(void (*hook)());
+// In a hook: the exit status of the stop under way (0 before any stop).
+int StopStatus();
 
 // Exhausted memory stops with 203. HeapExhaustedError gives back the block
 // held in reserve first, so that the stop itself (the message, the files

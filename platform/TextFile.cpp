@@ -92,7 +92,7 @@ int TText::Rewrite(const std::string& path, std::string* why) {
   return 0;
 }
 
-int TText::OpenForRewrite(const std::string& path, const TFileId* input, std::string* why) {
+int TText::OpenForRewrite(const std::string& path, const TFileId* input, std::string* why, bool noFollow) {
   if (fd_ >= 0) Close();
   const auto isInput = [&](const struct stat& st) { return input != nullptr && IdOf(st) == *input; };
   const std::string sameFile = "it is the file being read";
@@ -101,7 +101,9 @@ int TText::OpenForRewrite(const std::string& path, const TFileId* input, std::st
     return Refusal(rt::kNotForOutput, sameFile, why);
   // No O_TRUNC: nothing changes before the checks below.
   struct stat st {};
-  const int fd = OpenAndStat(path, O_WRONLY | O_CREAT | O_CLOEXEC, st);
+  const int fd = OpenAndStat(path, O_WRONLY | O_CREAT | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0), st);
+  if (fd < 0 && noFollow && errno == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    return Refusal(rt::kAccessDenied, "it is a symbolic link, which is not followed", why);
   if (fd < 0) return SystemFailure(errno, why);
   // Again on the file opened: a link may have been made in between.
   if (isInput(st)) {

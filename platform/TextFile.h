@@ -47,7 +47,10 @@ class TText {
   // in it changes, so two guarded writers never share one file. A device or
   // a pipe is not locked. Where the file system has no locks the file is
   // opened unlocked.
-  [[nodiscard]] int OpenForRewrite(const std::string& path, const TFileId* input, std::string* why = nullptr);
+  // With <noFollow> a symbolic link as the last part of <path> is refused
+  // with 5 (access denied) and never followed.
+  [[nodiscard]] int OpenForRewrite(const std::string& path, const TFileId* input, std::string* why = nullptr,
+                                   bool noFollow = false);
   // The second half: cuts a regular file opened by OpenForRewrite to length 0
   // (a device or a pipe has nothing to cut). 0, or the I/O error code.
   [[nodiscard]] int EmptyFile(std::string* why = nullptr);

@@ -5,6 +5,7 @@
 
 #include "platform/TextFile.h"
 #include "programs/B2dFile.h"
+#include "programs/TaskOutcome.h"
 
 // Deciphers the function of R (a TABCOracle of its coefficients) on its grid
 // with the program's view of the third algorithm: the window, two presses of
@@ -17,8 +18,13 @@
 // nothing. The task's matrices are freed however it ends. Without a window
 // (WithWindow false: an earlier try's window was closed at "That's all")
 // the third algorithm runs alone and only writes the report.
-void RunBatchTask(const TB2dRecord& R, PText History, bool& ReportKeyGiven, bool WithWindow = true);
+// <Outcome>, when given, is started afresh and gets every question the oracle
+// answers as it is answered (so a task that stops leaves those asked so far),
+// and the counts and coefficients of the report once it is written.
+void RunBatchTask(const TB2dRecord& R, PText History, bool& ReportKeyGiven, bool WithWindow = true,
+                  TTaskOutcome* Outcome = nullptr);
 
 namespace wide {
-void RunBatchTask(const TB2dRecord& R, PText History, bool& ReportKeyGiven, bool WithWindow = true);
+void RunBatchTask(const TB2dRecord& R, PText History, bool& ReportKeyGiven, bool WithWindow = true,
+                  TTaskOutcome* Outcome = nullptr);
 }  // namespace wide

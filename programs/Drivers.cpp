@@ -1,8 +1,11 @@
 #include "programs/Drivers.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +26,8 @@
 #include "programs/B2dFile.h"
 #include "programs/BatchTask.h"
 #include "programs/Dialogue.h"
+#include "programs/ResultsFile.h"
+#include "plot/SavedPicture.h"
 
 namespace {
 // The algorithm object of probeview, initialised anew for every task (the
@@ -30,10 +35,26 @@ namespace {
 TGraphAlg Alg;
 }  // namespace
 
-int RunProbebatch(bool Wide) {
-  StartProgram();  // main has done it already; a test that runs the driver in-process has not
-  SetWindowTitle("probebatch");
+namespace {
+// One run of probebatch, in named steps: the files, then record after record.
+class TBatchRun {
+ public:
+  explicit TBatchRun(const TBatchOptions& Options) : options_(Options) {}
+  int Run();
+
+ private:
+  void OpenFiles();
+  void StartPictures();
+  void RunRecord(const TB2dRecord& R);
+
+  const TBatchOptions& options_;
   std::unique_ptr<TTextIn> InputFile;
+  TText OutputFile;
+  std::unique_ptr<TResultsFiles> Results;
+  int RecordNo = 0;
+};
+
+void TBatchRun::OpenFiles() {
   std::string Why;
   if (int err = TTextIn::OpenFile("b2d.dat", InputFile, &Why); err != 0) RunError(err, "cannot open b2d.dat: " + Why);
   // The batch never destroys a file: b2d_out.dat is locked, and told apart
@@ -41,7 +62,6 @@ int RunProbebatch(bool Wide) {
   // at once and leaves every file as it was.
   TFileId Input;
   if (!InputFile->FileId(Input)) RunError(rt::kFileNotOpen, "b2d.dat");
-  TText OutputFile;
   if (int err = OutputFile.OpenForRewrite("b2d_out.dat", &Input, &Why); err != 0) {
     if (err == rt::kFileInUse) {
       RunError(err, "b2d_out.dat is being written by another run in this folder (" + Why +
@@ -52,47 +72,127 @@ int RunProbebatch(bool Wide) {
     }
     RunError(err, "cannot create b2d_out.dat: " + Why);
   }
+  if (!options_.Results.empty()) {
+    TResultsForm form{};
+    if (!ResultsFormOf(options_.Results, form)) RunError(rt::kNotForOutput, "--results " + options_.Results);
+    Results = std::make_unique<TResultsFiles>(options_.Results, form, options_.Strategy);
+    Results->Open(Input, "b2d_out.dat");
+  }
   // A named pipe's writer may come late, or never: the old reports stay until
   // the input has begun.
   InputFile->AwaitData();
   if (int err = OutputFile.EmptyFile(&Why); err != 0) RunError(err, "cannot create b2d_out.dat: " + Why);
+  if (Results) Results->Start();
+}
 
+// --pictures DIR: the folder (made when missing), and the final picture of
+// every record saved there as it is shown.
+void TBatchRun::StartPictures() {
+  if (options_.Pictures.empty()) return;
+  const std::string& dir = options_.Pictures;
+  if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
+    RunError(IoErrorCode(errno), "cannot make the folder " + dir + ": " + std::strerror(errno));
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) RunError(rt::kPathNotFound, dir + " is not a folder");
+  SetFinalPictureHook([this, dir] {
+    std::string why;
+    const std::string base = dir + "/record-" + std::to_string(RecordNo);
+    if (const int err = SavePictureFiles(base, &why); err != 0) RunError(err, "cannot save the picture " + why);
+  });
+}
+
+void TBatchRun::RunRecord(const TB2dRecord& R) {
+  TTaskOutcome* outcome = Results ? Results->Outcome() : nullptr;
+  bool ReportKeyGiven = false;
+  if (!options_.Wide) {
+    RunBatchTask(R, &OutputFile, ReportKeyGiven, true, outcome);
+    return;
+  }
+  // The 32-bit run first, at its own speed; only a record that overflows
+  // is deciphered again, from the start, with 128-bit arithmetic (the same
+  // code compiled with wider values), which stops with 215 only where 128
+  // bits overflow too. The first run has written nothing; a person who has
+  // pressed q at its "That's all" is not asked again, and one who closed
+  // the window there gets the report without a window (and the stop below).
+  bool overflowed = false;
+  try {
+    const TOverflowTrap trap;
+    RunBatchTask(R, &OutputFile, ReportKeyGiven, true, outcome);
+  } catch (const TArithmeticOverflow&) {
+    overflowed = true;
+  }
+  if (overflowed) wide::RunBatchTask(R, &OutputFile, ReportKeyGiven, !WindowClosed(), outcome);
+}
+
+int TBatchRun::Run() {
+  SetWindowTitle("probebatch");
+  OpenFiles();
+  StartPictures();
   TRecordReader Records(*InputFile, "b2d.dat");
   // Each report ends at a commit point: a write that fails later (a full
   // device, the file-size limit) cuts the file back to the last complete report.
   OutputFile.Commit();
   while (Records.HasRecord()) {
     CheckInterrupt();
+    RecordNo = Records.RecordNo() + 1;
+    if (Results) Results->BeginRecord(RecordNo);
     const TB2dRecord R = Records.Read();
-    bool ReportKeyGiven = false;
-    if (!Wide) {
-      RunBatchTask(R, &OutputFile, ReportKeyGiven);
-    } else {
-      // The 32-bit run first, at its own speed; only a record that overflows
-      // is deciphered again, from the start, with 128-bit arithmetic (the same
-      // code compiled with wider values), which stops with 215 only where 128
-      // bits overflow too. The first run has written nothing; a person who has
-      // pressed q at its "That's all" is not asked again, and one who closed
-      // the window there gets the report without a window (and the stop below).
-      bool overflowed = false;
-      try {
-        const TOverflowTrap trap;
-        RunBatchTask(R, &OutputFile, ReportKeyGiven);
-      } catch (const TArithmeticOverflow&) {
-        overflowed = true;
-      }
-      if (overflowed) wide::RunBatchTask(R, &OutputFile, ReportKeyGiven, !WindowClosed());
-    }
+    if (Results) Results->SetInput(R);
+    RunRecord(R);
     OutputFile.Commit();
+    if (Results) Results->ReportCommitted();
     // Closed once the function was known: its report is written; the records
     // after it are not deciphered, and the status says the run was cut short.
     if (WindowClosed()) Halt(rt::kUserAbort, "The window was closed");
+    if (Results) Results->EndRecord();
   }
   OutputFile.Close();
+  if (Results) Results->Close();
   return 0;
 }
 
+// The hook of --pictures lives as long as the run.
+class TPictureHookScope {
+ public:
+  TPictureHookScope() = default;
+  ~TPictureHookScope() { SetFinalPictureHook(nullptr); }
+  TPictureHookScope(const TPictureHookScope&) = delete;
+  TPictureHookScope& operator=(const TPictureHookScope&) = delete;
+};
+}  // namespace
+
+int RunProbebatch(const TBatchOptions& Options) {
+  StartProgram();  // main has done it already; a test that runs the driver in-process has not
+  const TPictureHookScope hook;
+  TBatchRun run(Options);
+  return run.Run();
+}
+
 namespace {
+// Ctrl+S in the window of probeview and probegame: the picture as it is, as
+// <program>-N.png and <program>-N.svg in the working directory (N the first
+// number that names neither file yet), named in the window's title.
+class TSaveKeyScope {
+ public:
+  explicit TSaveKeyScope(std::string Program) {
+    SetSaveKey([Program] {
+      std::string base;
+      struct stat st {};
+      for (int n = 1;; ++n) {
+        base = Program + "-" + std::to_string(n);
+        if (::lstat((base + ".png").c_str(), &st) != 0 && ::lstat((base + ".svg").c_str(), &st) != 0) break;
+      }
+      std::string why;
+      const int err = SavePictureFiles(base, &why);
+      SetWindowCaption(err == 0 ? "saved " + base + ".png and " + base + ".svg" : "not saved: " + why);
+    });
+  }
+  ~TSaveKeyScope() { SetSaveKey(nullptr); }
+  TSaveKeyScope(const TSaveKeyScope&) = delete;
+  TSaveKeyScope& operator=(const TSaveKeyScope&) = delete;
+};
+
 // The console dialogue of probeview and probegame: asks for a grid size and
 // runs PlayTask on it (the report going to the console), until a size outside
 // 2 .. 100 or the end of the input ends it. Where no window can be opened it
@@ -107,6 +207,7 @@ int RunDialogue(const char* WindowTitle, const char* Hint,
     Halt(1, std::string(WindowTitle) + " needs a graphical display: set DISPLAY, or run probebatch headless");
   }
   SetWindowTitle(WindowTitle);
+  const TSaveKeyScope save(WindowTitle);
   TText Console;
   Console.AssignStdout();
   TTextIn keyboard(StdinBuffer::Source());

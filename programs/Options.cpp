@@ -47,21 +47,35 @@ const TProgramInfo kProbebatchInfo = {
     "          arithmetic, and its report gives the exact result, numbers of\n"
     "          any length written in full. Every other record's report is the\n"
     "          same as without --wide.\n"
+    "  --results FILE  also one row per record in FILE, as CSV (FILE.csv, with a\n"
+    "          header) or JSON Lines (FILE.jsonl): record, K1, K2, A, B, C,\n"
+    "          found_A, found_B, found_C, questions, oracle_questions,\n"
+    "          strategy, status (0, or the exit status for the record at\n"
+    "          which the run stopped); the oracle's questions one per row\n"
+    "          (record, step, x, y, value) in FILE-questions.csv or .jsonl.\n"
+    "  --pictures DIR  the final picture of every record as DIR/record-N.png\n"
+    "          (the window's pixels) and DIR/record-N.svg (drawn from the\n"
+    "          data, sharp for any grid); DIR is made when missing.\n"
     "\n"
     "Files: reads b2d.dat and writes b2d_out.dat, both in the working directory\n"
     "(code page 866, CR LF); nothing goes to the console.\n"
     "\n"
     "Exit status: 0 normal end; 1 the window cannot be opened; 2 a bad command\n"
-    "line; 2, 3, 5 b2d.dat missing or unreadable, or b2d_out.dat impossible to\n"
-    "create; 100, 101 a read or write error; 106 a number that is not a 32-bit\n"
+    "line (also a --results FILE that ends neither in .csv nor in .jsonl);\n"
+    "2, 3, 5 b2d.dat missing or unreadable, or b2d_out.dat, a results file or\n"
+    "a picture impossible to create (5 also for a symbolic link in place of a\n"
+    "results file or a picture: it is never followed); 32 an output file held\n"
+    "by another run; 105 an output file that is b2d.dat or b2d_out.dat itself;\n"
+    "100, 101 a read or write error; 106 a number that is not a 32-bit\n"
     "integer; 201 a record without grid points, or a range violation; 215 an\n"
     "overflow inside a task (with --wide: of the 128-bit arithmetic); 255 the\n"
     "window was closed, Ctrl-C, or the keys ran out. Every report completed\n"
     "before a stop stays in b2d_out.dat; a window closed once the function is\n"
     "known writes its report first.\n",
-    " [--wide]",
+    " [--wide] [--results FILE] [--pictures DIR]",
     false,
-    {"--wide"}};
+    {"--wide"},
+    {"--results", "--pictures"}};
 
 const TProgramInfo kProbegameInfo = {
     "probegame",
@@ -100,16 +114,47 @@ namespace {
 bool IsOption(const std::string& Arg) { return Arg.size() > 1 && Arg[0] == '-'; }
 }  // namespace
 
+namespace {
+// An option with a value at Args[I] ("--results FILE", "--results=FILE"):
+// true when it is one of the program's, its value noted (I moved past a
+// separate value); a missing or empty value is refused.
+bool TakeValueOption(const TProgramInfo& Info, const std::vector<std::string>& Args, std::size_t& I,
+                     TCommandLine& Line) {
+  const std::string& arg = Args[I];
+  const std::size_t eq = arg.find('=');
+  const std::string name = arg.substr(0, eq);
+  if (!HasFlag(Info.ValueOptions, name)) return false;
+  std::string value;
+  if (eq != std::string::npos) {
+    value = arg.substr(eq + 1);
+  } else if (I + 1 < Args.size()) {
+    value = Args[++I];
+  }
+  if (value.empty()) {
+    if (Line.Message.empty()) {
+      Line.Message = std::string(Info.Name) + ": option '" + name + "' needs a value (" + Info.Name +
+                     " --help shows the usage)\n";
+    }
+    return true;
+  }
+  Line.Values.push_back({name, value});
+  return true;
+}
+}  // namespace
+
 TCommandLine ParseCommandLine(const TProgramInfo& Info, const std::vector<std::string>& Args) {
   TCommandLine line;
   bool optionsEnd = false;
-  for (const std::string& arg : Args) {
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    const std::string& arg = Args[i];
     if (!optionsEnd && arg == "--") {
       optionsEnd = true;
     } else if (!optionsEnd && (arg == "--help" || arg == "--version")) {
       if (line.Action == TCommandLine::Run) line.Action = arg == "--help" ? TCommandLine::ShowHelp : TCommandLine::ShowVersion;
     } else if (!optionsEnd && HasFlag(Info.Flags, arg)) {
       if (!HasFlag(line.Flags, arg)) line.Flags.push_back(arg);
+    } else if (!optionsEnd && IsOption(arg) && TakeValueOption(Info, Args, i, line)) {
+      continue;
     } else if ((!optionsEnd && IsOption(arg)) || !Info.TakesFiles) {
       if (line.Message.empty()) {
         line.Message = std::string(Info.Name) + ": " + (IsOption(arg) && !optionsEnd ? "unknown option '" : "unexpected argument '") +
@@ -135,6 +180,14 @@ std::string VersionText(const TProgramInfo& Info) {
   return std::string(Info.Name) + " (probe) " + PROBE_VERSION + "\n";
 }
 
+std::string OptionValue(const std::vector<TOptionValue>& Values, const std::string& Option) {
+  std::string value;
+  for (const TOptionValue& v : Values) {
+    if (v.Option == Option) value = v.Value;
+  }
+  return value;
+}
+
 bool HasFlag(const std::vector<std::string>& Flags, const std::string& Flag) {
   for (const std::string& f : Flags) {
     if (f == Flag) return true;
@@ -143,7 +196,7 @@ bool HasFlag(const std::vector<std::string>& Flags, const std::string& Flag) {
 }
 
 int HandleCommandLine(const TProgramInfo& Info, int Argc, char** Argv, std::vector<std::string>* Operands,
-                      std::vector<std::string>* Flags) {
+                      std::vector<std::string>* Flags, std::vector<TOptionValue>* Values) {
   std::vector<std::string> args;
   for (int i = 1; i < Argc; ++i) args.emplace_back(Argv[i]);
   const TCommandLine line = ParseCommandLine(Info, args);
@@ -151,6 +204,7 @@ int HandleCommandLine(const TProgramInfo& Info, int Argc, char** Argv, std::vect
     case TCommandLine::Run:
       if (Operands != nullptr) *Operands = line.Operands;
       if (Flags != nullptr) *Flags = line.Flags;
+      if (Values != nullptr) *Values = line.Values;
       return -1;
     case TCommandLine::Refuse:
       std::fputs(line.Message.c_str(), stderr);

@@ -5,6 +5,7 @@
 
 #include "views/ViewHelpers.h"
 #include "graphics/input.h"
+#include "plot/SavedPicture.h"
 #include "plot/gl.h"
 
 PROBE_NUM_BEGIN
@@ -18,7 +19,10 @@ void TGraphAlg::Init(std::int32_t X, std::int32_t Y, POracle AnOracle, PThreshol
 
 void TGraphAlg::OnAppeal(TPoint P, bool TargetAppeal, bool Value) {
   graphview::MoveToPoint(P);
-  if (TargetAppeal) Point(4, Value);
+  if (TargetAppeal) {
+    Point(4, Value);
+    ShownPicture().Answers.push_back({static_cast<double>(P.X), static_cast<double>(P.Y), Value});
+  }
 }
 
 void TGraphAlg::Parallehedron(TPoint& R0, TPoint& R1, TPoint& R2, TPoint& R3, bool& AlgDone) {

@@ -6,6 +6,7 @@
 #include "views/ViewHelpers.h"
 #include "graphics/graph.h"  // the palette colours, the window's caption
 #include "platform/RunError.h"
+#include "plot/SavedPicture.h"
 #include "plot/gl.h"
 
 std::int32_t RoundToLong(double v) {
@@ -62,6 +63,7 @@ void TGraphGame::OnAppeal(TPoint P, bool TargetAppeal, bool Value) {
   MouseOff();
   Move(P.X, P.Y);
   Point(4, Value);
+  ShownPicture().Answers.push_back({static_cast<double>(P.X), static_cast<double>(P.Y), Value});
   if (TargetAppeal) {
     Title("f(" + Long2Str(P.X, 0) + "," + Long2Str(P.Y, 0) + ")=" + Boolean2Str(Value));
   } else {
@@ -80,6 +82,8 @@ void DrawSecretLine(const TABCOracle& Secret, std::int32_t K1, std::int32_t K2) 
                        (Secret.A == 0 && Secret.B != 0 && c / b >= 0 && c / b <= K2 - 1) ||
                        (Secret.B == 0 && Secret.A != 0 && c / a >= 0 && c / a <= K1 - 1);
   if (!crosses) return;
+  ShownPicture().HasSecret = true;
+  ShownPicture().Secret = {a, b, c};
   ThickLines();
   Color(Yellow);
   DrawLine(a, b, c);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/Cp866.h"
 #include "platform/RunError.h"
 #include "graphics/graph.h"  // the palette colours, the window between tasks
 #include "graphics/input.h"
 #include "plot/GridCache.h"
+#include "plot/SavedPicture.h"
 #include "plot/gl.h"
 
 PROBE_NUM_BEGIN
@@ -21,6 +23,9 @@ constexpr double kDimDotSpacing = 4;
 void OpenGridWindow(std::int32_t K1, std::int32_t K2) {
   const double xHi = static_cast<double>(K1) - 1, yHi = static_cast<double>(K2) - 1;
   GraphInit(0, 0, xHi, yHi, true);
+  ShownPicture() = TPictureData{};
+  ShownPicture().K1 = K1;
+  ShownPicture().K2 = K2;
   if (std::min(XFact, YFact) < kDimDotSpacing) {
     // The grid in dark grey, then its axes again in white: the dots stay dim,
     // the axes, ticks and labels as bright as on a small grid.
@@ -71,6 +76,16 @@ std::string InequalityTitle(TNum A, TNum B, TNum C) {
   return Long2Str(A, 0) + "x + " + Long2Str(B, 0) + "y \xF3 " + Long2Str(C, 0);
 }
 
+namespace {
+// The found function in the picture's data (plot/SavedPicture.h).
+void NoteFoundFunction(const TThresholdFunction& Func) {
+  TPictureData& shown = ShownPicture();
+  shown.HasLine = true;
+  shown.Line = {static_cast<double>(Func.A), static_cast<double>(Func.B), static_cast<double>(Func.C)};
+  shown.Function = Cp866ToUtf8(InequalityTitle(Func.A, Func.B, Func.C));
+}
+}  // namespace
+
 void ShowResult(const TThresholdFunction& Func, PText History, const std::string& Bottom,
                 const std::function<void()>& More) {
   if (History) History->Flush();
@@ -83,6 +98,7 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
     Color(White);
     ThinLines();
     Title(InequalityTitle(Func.A, Func.B, Func.C));
+    NoteFoundFunction(Func);
   }
   const TLongMatrix* Cone = Func.Cone.get();
   if (Cone == nullptr) RunError(rt::kNullObject, "the found function holds no cone");
@@ -94,15 +110,18 @@ void ShowResult(const TThresholdFunction& Func, PText History, const std::string
       Move(-static_cast<double>(R[0]), -static_cast<double>(R[1]));
       Point(5, true);
       Color(White);
+      ShownPicture().Determining.push_back({-static_cast<double>(R[0]), -static_cast<double>(R[1]), true});
     } else if (R[2] == -1 && R[3] == -1) {
       Color(LightGreen);
       Move(static_cast<double>(R[0]), static_cast<double>(R[1]));
       Point(5, true);
       Color(White);
+      ShownPicture().Determining.push_back({static_cast<double>(R[0]), static_cast<double>(R[1]), false});
     }
   }
   if (More) More();
   TitleBottom(Bottom);
+  FinalPictureDrawn();
   {
     const TWindowCloseScope closeAfterTheReport(TWindowClose::Notice);
     (void)Wait(CharSet("qQ"));
