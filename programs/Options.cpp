@@ -101,14 +101,22 @@ const TProgramInfo kShowreportInfo = {
     "showreport",
     "Prints deciphering reports (code page 866, CR LF, as probebatch writes\n"
     "b2d_out.dat and probeview its console) readably as UTF-8 with LF line ends.\n"
+    "A results file of probebatch --results (CSV or JSON Lines, or its questions\n"
+    "file) is printed as a table in aligned columns, \"-\" for a value not known.\n"
     "With no FILE it reads standard input. The files stay as they are.\n"
+    "\n"
+    "  --columns  a report's table of questions with x, y and f(x,y) in\n"
+    "             columns kept apart (the report runs numbers of 7 digits or\n"
+    "             more together); a row that still reads two ways is shown as\n"
+    "             written and marked (?).\n"
     "\n"
     "Files: reads each FILE; writes only to standard output.\n"
     "\n"
     "Exit status: 0 every file shown; 1 standard output could not be written;\n"
     "2 a bad command line, or a FILE that cannot be read (the others are shown).\n",
-    " [FILE...]",
-    true};
+    " [--columns] [FILE...]",
+    true,
+    {"--columns"}};
 
 namespace {
 bool IsOption(const std::string& Arg) { return Arg.size() > 1 && Arg[0] == '-'; }

@@ -10,11 +10,16 @@
 set -euo pipefail
 # The programs: the compiler and CMake, SDL2 with SDL2_gfx (and Xlib, which
 # the window code uses directly), the stroked font.
+# libpng for the pictures that probebatch --pictures and Ctrl+S save.
 PACKAGES=(
   cmake g++ make pkg-config
-  libsdl2-dev libsdl2-gfx-dev libx11-dev
+  libsdl2-dev libsdl2-gfx-dev libx11-dev libpng-dev
   hershey-fonts-data
 )
+# Installed without their recommendations (which would bring a scientific
+# Python stack): pandas, by which a test reads the results files as a
+# researcher would.
+LEAN_PACKAGES=()
 if [ "${1:-}" != "--run" ]; then
   # The tests: GoogleTest, cddlib's exact arithmetic (the reference of the cone
   # tests), a private X server with a window manager and the tools that drive
@@ -23,7 +28,9 @@ if [ "${1:-}" != "--run" ]; then
     libgtest-dev libgmock-dev
     libcdd-dev libgmp-dev
     xvfb xauth xdotool x11-utils openbox python3
+    libxml2-utils
   )
+  LEAN_PACKAGES+=(python3-pandas)
   # The benchmarks: Google Benchmark and the peers of bench/ostow_bench.
   PACKAGES+=(libbenchmark-dev liblrs-dev lrslib libppl-dev)
 fi
@@ -31,7 +38,11 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+lean_missing=()
+for p in "${LEAN_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || lean_missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#lean_missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -88,4 +99,5 @@ apt_get() {
 }
 
 apt_get update -qq
-apt_get install -y -qq "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || apt_get install -y -qq "${missing[@]}"
+[ ${#lean_missing[@]} -eq 0 ] || apt_get install -y -qq --no-install-recommends "${lean_missing[@]}"
