@@ -49,6 +49,7 @@ class TNotingOracle : public TOracle {
 // The report's figures, once the task has written it.
 void NoteEnd(TTaskOutcome* Outcome, const TDecipheringAlg& Done, const TThresholdFunction& Found) {
   if (Outcome == nullptr) return;
+  Outcome->FillIfReported = nullptr;
   Outcome->Complete = true;
   Outcome->FoundA = Long2Str(Found.A, 0);
   Outcome->FoundB = Long2Str(Found.B, 0);
@@ -56,6 +57,28 @@ void NoteEnd(TTaskOutcome* Outcome, const TDecipheringAlg& Done, const TThreshol
   Outcome->Questions = Done.TotalAppeals;
   Outcome->OracleQuestions = Done.TargetAppeals;
 }
+// While the view's task runs, the outcome can tell whether the report has
+// been written: OnEnd has passed the wait for q at "That's all" and freed
+// the list of questions, which it does right after the report.
+class TOutcomeScope {
+ public:
+  TOutcomeScope(TTaskOutcome* Outcome, const TThresholdFunction& Found) : outcome_(Outcome) {
+    if (outcome_ == nullptr) return;
+    outcome_->FillIfReported = [&Found](TTaskOutcome& O) {
+      if (!Alg.ReportKeyGiven || Alg.QueriesList) return false;
+      NoteEnd(&O, Alg, Found);
+      return true;
+    };
+  }
+  ~TOutcomeScope() {
+    if (outcome_ != nullptr) outcome_->FillIfReported = nullptr;
+  }
+  TOutcomeScope(const TOutcomeScope&) = delete;
+  TOutcomeScope& operator=(const TOutcomeScope&) = delete;
+
+ private:
+  TTaskOutcome* outcome_;
+};
 }  // namespace
 
 void RunBatchTask(const TB2dRecord& R, PText History, bool& ReportKeyGiven, bool WithWindow, TTaskOutcome* Outcome) {
@@ -76,6 +99,7 @@ void RunBatchTask(const TB2dRecord& R, PText History, bool& ReportKeyGiven, bool
   Alg.Init(R.K1, R.K2, &Oracle, &TargetFunction, History);
   Alg.ReportKeyGiven = ReportKeyGiven;
   const TTaskEnd end(ReportKeyGiven);
+  const TOutcomeScope scope(Outcome, TargetFunction);
   (void)Alg.Run();
   NoteEnd(Outcome, Alg, TargetFunction);
 }

@@ -141,7 +141,6 @@ int TBatchRun::Run() {
     if (Results) Results->SetInput(R);
     RunRecord(R);
     OutputFile.Commit();
-    if (Results) Results->ReportCommitted();
     // Closed once the function was known: its report is written; the records
     // after it are not deciphered, and the status says the run was cut short.
     if (WindowClosed()) Halt(rt::kUserAbort, "The window was closed");

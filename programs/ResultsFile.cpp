@@ -152,7 +152,6 @@ void TResultsFiles::Start() {
 
 void TResultsFiles::BeginRecord(int No) {
   pending_ = true;
-  reportCommitted_ = false;
   row_ = TResultRow{};
   row_.Record = No;
   outcome_ = TTaskOutcome{};
@@ -172,7 +171,9 @@ void TResultsFiles::WriteRecord(int Status, bool Stopping) {
   pending_ = false;  // a write that fails stops the run without a second try
   row_.Status = Status;
   row_.Strategy = strategy_;
-  row_.Outcome = reportCommitted_ ? &outcome_ : nullptr;
+  // A failed write cuts b2d_out.dat back to the last complete report: the
+  // record's own is not there.
+  row_.Outcome = outcome_.Complete && Status != rt::kWriteError ? &outcome_ : nullptr;
   const std::string line = ResultLine(form_, row_), asked = QuestionLines(form_, row_.Record, outcome_.Asked);
   if (Stopping) {
     // The program is ending: whatever fails now is not reported again.
@@ -193,5 +194,7 @@ void TResultsFiles::Close() {
 
 void TResultsFiles::OnStop() {
   if (g_live == nullptr || !g_live->pending_ || !g_live->rows_.IsOpen()) return;
+  TTaskOutcome& outcome = g_live->outcome_;
+  if (!outcome.Complete && outcome.FillIfReported) (void)outcome.FillIfReported(outcome);
   g_live->WriteRecord(StopStatus(), true);
 }

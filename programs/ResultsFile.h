@@ -80,8 +80,6 @@ class TResultsFiles {
   void SetInput(const TB2dRecord& R);
   // Where the task notes its outcome.
   TTaskOutcome* Outcome() { return &outcome_; }
-  // The record's report has reached b2d_out.dat.
-  void ReportCommitted() { reportCommitted_ = true; }
   // The record is done and the run goes on: its rows with status 0.
   void EndRecord();
   void Close();
@@ -97,5 +95,4 @@ class TResultsFiles {
   bool pending_ = false;  // a record begun and not yet written
   TResultRow row_;
   TTaskOutcome outcome_;
-  bool reportCommitted_ = false;
 };

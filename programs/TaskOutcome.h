@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,4 +20,8 @@ struct TTaskOutcome {
   unsigned Questions = 0;               // appeals ("Число вопросов")
   unsigned OracleQuestions = 0;         // of them answered by the oracle
   std::vector<TQuestion> Asked;         // the oracle's answers in order, as in the report's table
+  // While the task runs: fills the fields above when its report has been
+  // written (a run that stops while the result is shown has its report in
+  // b2d_out.dat); false when it has not.
+  std::function<bool(TTaskOutcome&)> FillIfReported;
 };
