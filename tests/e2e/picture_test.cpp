@@ -7,11 +7,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <SDL.h>
+#include <png.h>
+
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "platform/StdinBuffer.h"
 #include "graphics/graph.h"
+#include "graphics/graph_internal.h"
+#include "graphics/input.h"
+#include "plot/SavedPicture.h"
 #include "plot/gl.h"
 #include "programs/Drivers.h"
 #include "tests/e2e/Reports.h"
@@ -281,6 +289,191 @@ TEST(Picture, EveryBatchFixtureInProcess) {
     EXPECT_EQ(ReadFileBytes(dir + "/b2d_out.dat"), ReadFileBytes(fixture + "/expected_b2d_out.dat"));
     EXPECT_EQ(StdinBuffer::Buffered(), 0u);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The pictures saved by probebatch --pictures and by Ctrl+S: the PNG is the
+// window's picture pixel for pixel, read back by libpng itself.
+
+struct TDecodedPng {
+  std::vector<std::uint32_t> Palette;  // 0xRRGGBB
+  std::vector<std::uint8_t> Px;        // palette indices, 640 x 480
+};
+
+TDecodedPng DecodePng(const std::string& Path) {
+  TDecodedPng out;
+  FILE* f = std::fopen(Path.c_str(), "rb");
+  if (f == nullptr) {
+    ADD_FAILURE() << "cannot open " << Path;
+    return out;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    ADD_FAILURE() << "libpng cannot read " << Path;
+    return TDecodedPng{};
+  }
+  png_init_io(png, f);
+  // PACKING: one byte per pixel, the palette index as it is.
+  png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+  png_colorp colours = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &colours, &count);
+  for (int i = 0; i < count; ++i) {
+    out.Palette.push_back(static_cast<std::uint32_t>(colours[i].red << 16 | colours[i].green << 8 | colours[i].blue));
+  }
+  EXPECT_EQ(png_get_image_width(png, info), 640u);
+  EXPECT_EQ(png_get_image_height(png, info), 480u);
+  png_bytepp rows = png_get_rows(png, info);
+  for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) {
+    out.Px.insert(out.Px.end(), rows[y], rows[y] + png_get_image_width(png, info));
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return out;
+}
+
+void ExpectTheSurface(const std::string& Path, const TSurfaceCopy& S) {
+  const TDecodedPng png = DecodePng(Path);
+  // The header as written: 4 bits a pixel, a palette image.
+  const std::string bytes = ReadFileBytes(Path);
+  ASSERT_GT(bytes.size(), 25u);
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  EXPECT_EQ(bytes[24], 4);
+  EXPECT_EQ(bytes[25], PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.Palette, std::vector<std::uint32_t>(graph_detail::kPalette.begin(), graph_detail::kPalette.end()));
+  EXPECT_TRUE(png.Px == S.Px) << Path << " differs from the surface";
+}
+
+int CountOf(const std::string& Text, const std::string& What) {
+  int n = 0;
+  for (std::size_t at = Text.find(What); at != std::string::npos; at = Text.find(What, at + 1)) ++n;
+  return n;
+}
+
+TEST(Picture, PicturesAreTheWindowsPictureAndTheDataDrawn) {
+  struct Case {
+    const char* name;
+    std::string records;
+    bool wide;
+  } cases[] = {
+      {"example10", "10 10 2 3 12\r\n", false},
+      {"slanted", "30 20 2 -3 15\r\n", false},
+      {"constant", "8 8 0 0 5\r\n", false},
+      {"dim100", "100 100 2 3 150\r\n", false},
+      {"two", "12 8 0 1 4\r\n15 10 1 0 6\r\n", false},
+      {"wide", "2147483647 2147483647 -2147483647 2147483647 -5\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir(std::string("pictures-") + c.name);
+    WriteFileBytes(dir + "/b2d.dat", c.records);
+    const std::size_t count = static_cast<std::size_t>(std::count(c.records.begin(), c.records.end(), '\n'));
+    StdinBuffer::InjectForTest(std::string(2 * count, 'q'));
+    TBatchOptions options;
+    options.Wide = c.wide;
+    options.Pictures = "pics";
+    InDirectory(dir, [&options] { EXPECT_EQ(RunProbebatch(options), 0); });
+    const TSurfaceCopy S = GrabSurface();
+    // The last record's PNG is the picture still on the surface; every
+    // record has its two files.
+    ExpectTheSurface(dir + "/pics/record-" + std::to_string(count) + ".png", S);
+    const auto reports = ParseReports(ReadFileBytes(dir + "/b2d_out.dat"));
+    ASSERT_EQ(reports.size(), count);
+    for (std::size_t i = 1; i <= count; ++i) {
+      const std::string svg = ReadFileBytes(dir + "/pics/record-" + std::to_string(i) + ".svg");
+      EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+      EXPECT_TRUE(svg.ends_with("</svg>\n"));
+      // One mark of radius 4 per question the oracle answered.
+      EXPECT_EQ(CountOf(svg, "r=\"4.00\""), reports[i - 1].Target);
+      EXPECT_NE(svg.find(Int128Text(reports[i - 1].WideC) + "</text>"), std::string::npos);
+    }
+    // The files are written as the option asks and b2d_out.dat stays as without it.
+    const std::string plain = MakeTempDir(std::string("pictures-plain-") + c.name);
+    WriteFileBytes(plain + "/b2d.dat", c.records);
+    StdinBuffer::InjectForTest(std::string(2 * count, 'q'));
+    InDirectory(plain, [&c] { EXPECT_EQ(RunProbebatch(c.wide), 0); });
+    EXPECT_TRUE(GrabSurface().Px == S.Px);
+    EXPECT_EQ(ReadFileBytes(plain + "/b2d_out.dat"), ReadFileBytes(dir + "/b2d_out.dat"));
+  }
+}
+
+// The SVG of a grid too large for its points shows its outline, sharp and
+// small; every answered point is there.
+TEST(Picture, TheSvgOfAHugeGridIsItsOutline) {
+  TPictureData p;
+  p.K1 = 2000000000;
+  p.K2 = 3;
+  p.Answers = {{0, 0, true}, {1999999999, 2, false}};
+  p.HasLine = true;
+  p.Line = {1, 1, 1999999998};
+  p.Function = "1x + 1y \u2264 1999999998";
+  const std::string svg = PictureSvg(p);
+  EXPECT_LT(svg.size(), 5000u);
+  EXPECT_EQ(CountOf(svg, "<circle"), 2 + 4);  // the two answers and the legend's four
+  EXPECT_EQ(CountOf(svg, "<line "), 1);
+  EXPECT_NE(svg.find(">1999999999</text>"), std::string::npos);
+  // A text with XML's own characters is escaped.
+  p.Function = "a < b & c";
+  EXPECT_NE(PictureSvg(p).find("a &lt; b &amp; c"), std::string::npos);
+}
+
+// A mouse service that answers from a list of keys, one per wait round, and
+// presses Ctrl+S once when only the last q is left (the final picture); the
+// round after it notes the window's title.
+struct TSavePresser {
+  static inline std::string Keys;
+  static inline bool Pressed = false;
+  static inline std::string TitleAfter;
+  static void Service(TRegisters& R) {
+    if (R.AX == 0) {
+      R.AX = 0xFFFF;
+      R.BX = 2;
+      return;
+    }
+    if (R.AX != 5) return;
+    const int button = R.BX;
+    R.AX = R.BX = R.CX = R.DX = 0;
+    if (button != 0 || Keys.empty() || KeyPressed()) return;
+    if (Keys == "q" && !Pressed) {
+      SDL_Event E{};
+      E.type = SDL_KEYDOWN;
+      E.key.keysym.sym = SDLK_s;
+      E.key.keysym.mod = KMOD_LCTRL;
+      SDL_PushEvent(&E);
+      Pressed = true;
+      // A key the wait passes over, so that it comes round once more.
+      StdinBuffer::InjectForTest("x");
+      return;
+    }
+    if (Pressed && TitleAfter.empty()) TitleAfter = WindowTitle();
+    StdinBuffer::InjectForTest(Keys.substr(0, 1));
+    Keys.erase(0, 1);
+  }
+};
+
+TEST(Picture, CtrlSSavesTheShownPictureUnderAFreeName) {
+  const std::string dir = MakeTempDir("picture-ctrl-s");
+  WriteFileBytes(dir + "/probeview-1.svg", "someone's\n");  // taken: the picture goes to probeview-2
+  TSavePresser::Keys = "01NYy10n1N1nqq";
+  TSavePresser::Pressed = false;
+  TSavePresser::TitleAfter.clear();
+  SetMouseService(&TSavePresser::Service);
+  StdinBuffer::InjectForTest("10 10\n");
+  const std::string out = InDirectory(dir, [] { EXPECT_EQ(RunProbeview(), 0); });
+  SetMouseService(nullptr);
+  EXPECT_TRUE(TSavePresser::Pressed);
+  EXPECT_EQ(TSavePresser::Keys, "");
+  EXPECT_TRUE(std::regex_search(TSavePresser::TitleAfter, std::regex("saved probeview-2.png and probeview-2.svg")))
+      << TSavePresser::TitleAfter;
+  const auto reports = ParseReports(out);
+  ASSERT_EQ(reports.size(), 1u);
+  ExpectTheSurface(dir + "/probeview-2.png", GrabSurface());
+  EXPECT_EQ(ReadFileBytes(dir + "/probeview-1.svg"), "someone's\n");
+  EXPECT_FALSE(fs::exists(dir + "/probeview-1.png"));
+  EXPECT_EQ(CountOf(ReadFileBytes(dir + "/probeview-2.svg"), "r=\"4.00\""), reports[0].Target);
 }
 
 }  // namespace
