@@ -2,7 +2,6 @@
 
 #include <png.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <csetjmp>
 
@@ -32,11 +31,13 @@ bool Encode(png_structp Png, png_infop Info, png_color* Colours, png_bytepp Rows
   png_set_IHDR(Png, Info, kWidth, kHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(Png, Info, Colours, 16);
-  // A picture is mostly runs of one colour: the fastest settings compress it
-  // well (2 to 5 KB) in a fraction of the time of the default ones.
+  // The fastest settings that still make a few kilobytes of a picture, which
+  // is mostly runs of one colour: level 1 with a hash of 2^13 entries and the
+  // full window (bench/pictures_cost.sh; a small window or hash, or the
+  // run-length strategy, cost more time and save nothing).
   png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(Png, 1);
-  png_set_compression_strategy(Png, Z_RLE);
+  png_set_compression_mem_level(Png, 6);
   png_set_rows(Png, Info, Rows);
   png_write_png(Png, Info, PNG_TRANSFORM_IDENTITY, nullptr);
   return true;
@@ -44,8 +45,21 @@ bool Encode(png_structp Png, png_infop Info, png_color* Colours, png_bytepp Rows
 
 }  // namespace
 
-std::vector<std::uint8_t> SurfacePngBytes() {
+std::vector<std::uint8_t> SurfacePixels() {
+  std::vector<std::uint8_t> pixels;
+  CopySurfacePixels(pixels);
+  return pixels;
+}
+
+void CopySurfacePixels(std::vector<std::uint8_t>& Into) {
   const std::uint8_t* px = graph_detail::State().Pixels.Bytes();
+  Into.assign(px, px + graph_detail::TSurface::kSize);
+}
+
+std::vector<std::uint8_t> SurfacePngBytes() { return PalettePngBytes(SurfacePixels()); }
+
+std::vector<std::uint8_t> PalettePngBytes(const std::vector<std::uint8_t>& Pixels) {
+  const std::uint8_t* px = Pixels.data();
   std::vector<std::uint8_t> packed(kRowBytes * kHeight);
   std::vector<png_bytep> rows(kHeight);
   for (int y = 0; y < kHeight; ++y) {
@@ -76,12 +90,16 @@ std::vector<std::uint8_t> SurfacePngBytes() {
   return out;
 }
 
-int SaveSurfacePngFile(const std::string& Path, std::string* Why) {
-  const std::vector<std::uint8_t> bytes = SurfacePngBytes();
+int SaveBytesFile(const std::string& Path, const void* Bytes, std::size_t Size, std::string* Why) {
   int fd = -1;
   if (const int err = CreateOutputFile(Path, fd, Why); err != 0) return err;
-  int err = WriteAllBytes(fd, bytes.data(), bytes.size());
+  int err = WriteAllBytes(fd, Bytes, Size);
   if (::close(fd) != 0 && err == 0) err = rt::kWriteError;
   if (err != 0 && Why) *Why = RunErrorText(err);
   return err;
+}
+
+int SaveSurfacePngFile(const std::string& Path, std::string* Why) {
+  const std::vector<std::uint8_t> bytes = SurfacePngBytes();
+  return SaveBytesFile(Path, bytes.data(), bytes.size(), Why);
 }

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "graphics/graph_png.h"
 #include "platform/OutputFile.h"
@@ -16,10 +21,9 @@ namespace {
 // title, the axis labels and the legend.
 constexpr double kPlotWidth = 560, kPlotHeight = 400;
 constexpr double kLeft = 60, kTop = 50, kBottom = 90, kRight = 30;
-// Grid points are drawn one by one only while they stay this far apart and
-// there are not too many of them; otherwise the grid shows as its outline.
+// Grid points are drawn while they stay this far apart; otherwise the grid
+// shows as its outline.
 constexpr double kDotSpacing = 6;
-constexpr double kMaxDots = 20000;
 
 std::string Num(double V) {
   char text[32];
@@ -71,15 +75,15 @@ class TMapping {
 void GridPart(std::string& Out, const TPictureData& P, const TMapping& M) {
   Out += "<rect x=\"" + Num(M.X(0)) + "\" y=\"" + Num(M.Y(M.SpanY())) + "\" width=\"" + Num(M.Width()) +
          "\" height=\"" + Num(M.Height()) + "\" fill=\"none\" stroke=\"#888\" stroke-width=\"1\"/>\n";
-  const double dots = static_cast<double>(P.K1) * static_cast<double>(P.K2);
-  if (M.Spacing() >= kDotSpacing && dots <= kMaxDots) {
-    Out += "<g fill=\"#999\">\n";
-    for (std::int32_t x = 0; x < P.K1; ++x) {
-      for (std::int32_t y = 0; y < P.K2; ++y) {
-        Out += "<circle cx=\"" + Num(M.X(x)) + "\" cy=\"" + Num(M.Y(y)) + "\" r=\"1.5\"/>\n";
-      }
-    }
-    Out += "</g>\n";
+  if (M.Spacing() >= kDotSpacing) {
+    // The points as a pattern of one dot a cell, laid over the grid's
+    // rectangle widened by half a cell: as small for 100 x 100 points as for 2.
+    const double cx = M.X(1) - M.X(0), cy = M.Y(0) - M.Y(1);
+    Out += "<defs><pattern id=\"points\" patternUnits=\"userSpaceOnUse\" x=\"" + Num(M.X(0) - cx / 2) + "\" y=\"" +
+           Num(M.Y(M.SpanY()) - cy / 2) + "\" width=\"" + Num(cx) + "\" height=\"" + Num(cy) +
+           "\"><circle cx=\"" + Num(cx / 2) + "\" cy=\"" + Num(cy / 2) + "\" r=\"1.5\" fill=\"#999\"/></pattern></defs>\n";
+    Out += "<rect x=\"" + Num(M.X(0) - cx / 2) + "\" y=\"" + Num(M.Y(M.SpanY()) - cy / 2) + "\" width=\"" +
+           Num(M.Width() + cx) + "\" height=\"" + Num(M.Height() + cy) + "\" fill=\"url(#points)\"/>\n";
   }
   // The corners' coordinates: what the grid spans, whatever its size.
   const double below = M.Y(0) + 16, left = M.X(0) - 6;
@@ -183,22 +187,132 @@ std::string PictureSvg(const TPictureData& P) {
   return out;
 }
 
-int SavePictureFiles(const std::string& Base, std::string* Why) {
+namespace {
+// Both files of one picture: <Base>.png from the pixels, <Base>.svg.
+int WritePictureFiles(const std::string& Base, const std::vector<std::uint8_t>& Pixels, const std::string& Svg,
+                      std::string* Why) {
   std::string why;
-  if (const int err = SaveSurfacePngFile(Base + ".png", &why); err != 0) {
+  const std::vector<std::uint8_t> png = PalettePngBytes(Pixels);
+  int err = SaveBytesFile(Base + ".png", png.data(), png.size(), &why);
+  if (err != 0) {
     if (Why) *Why = Base + ".png: " + why;
     return err;
   }
-  const std::string svg = PictureSvg(ShownPicture());
-  int fd = -1;
-  int err = CreateOutputFile(Base + ".svg", fd, &why);
-  if (err == 0) {
-    err = WriteAllBytes(fd, svg.data(), svg.size());
-    if (::close(fd) != 0 && err == 0) err = rt::kWriteError;
-    if (err != 0) why = RunErrorText(err);
-  }
+  err = SaveBytesFile(Base + ".svg", Svg.data(), Svg.size(), &why);
   if (err != 0 && Why) *Why = Base + ".svg: " + why;
   return err;
+}
+}  // namespace
+
+int SavePictureFiles(const std::string& Base, std::string* Why) {
+  return WritePictureFiles(Base, SurfacePixels(), PictureSvg(ShownPicture()), Why);
+}
+
+struct TPictureWriter::TState {
+  struct TJob {
+    std::string Base, Svg;
+    std::vector<std::uint8_t> Pixels;
+  };
+  // Two threads keep up with the fastest records; a few pictures waiting
+  // bound the memory (300 KB of pixels each).
+  static constexpr int kThreads = 2;
+  static constexpr std::size_t kWaiting = 8;
+
+  mutable std::mutex Lock;
+  std::condition_variable Work, Room;  // a job to take; room for a job, or all done
+  std::deque<TJob> Jobs;
+  int Busy = 0;  // jobs taken and not yet written
+  bool Ending = false;
+  int Error = 0;
+  std::string Why;
+  std::vector<std::thread> Threads;
+  // Pixel buffers of written pictures, used again: a fresh 300 KB block for
+  // every picture costs page faults in the deciphering thread.
+  std::vector<std::vector<std::uint8_t>> Spare;
+
+  void Serve() {
+    std::unique_lock<std::mutex> hold(Lock);
+    for (;;) {
+      Work.wait(hold, [this] { return Ending || !Jobs.empty(); });
+      if (Jobs.empty()) return;
+      TJob job = std::move(Jobs.front());
+      Jobs.pop_front();
+      ++Busy;
+      hold.unlock();
+      std::string why;
+      const int err = WritePictureFiles(job.Base, job.Pixels, job.Svg, &why);
+      hold.lock();
+      if (Spare.size() < kWaiting) Spare.push_back(std::move(job.Pixels));
+      --Busy;
+      if (err != 0 && Error == 0) {
+        Error = err;
+        Why = why;
+      }
+      Room.notify_all();
+    }
+  }
+  void Drain() {
+    std::unique_lock<std::mutex> hold(Lock);
+    Room.wait(hold, [this] { return Jobs.empty() && Busy == 0; });
+  }
+};
+
+namespace {
+// The writer whose pictures a stop of the program waits for.
+TPictureWriter* g_liveWriter = nullptr;
+std::thread::id g_mainThread;
+void DrainAtStop() {
+  // A stop from one of the writer's own threads (memory exhausted) cannot wait for itself.
+  if (g_liveWriter != nullptr && std::this_thread::get_id() == g_mainThread) (void)g_liveWriter->Finish();
+}
+}  // namespace
+
+TPictureWriter::TPictureWriter() : state_(std::make_unique<TState>()) {
+  static const bool hooked = [] {
+    AtRunErrorExit(&DrainAtStop);
+    return true;
+  }();
+  (void)hooked;
+  g_mainThread = std::this_thread::get_id();
+  for (int i = 0; i < TState::kThreads; ++i) state_->Threads.emplace_back([this] { state_->Serve(); });
+  g_liveWriter = this;
+}
+
+TPictureWriter::~TPictureWriter() {
+  if (g_liveWriter == this) g_liveWriter = nullptr;
+  {
+    const std::lock_guard<std::mutex> hold(state_->Lock);
+    state_->Ending = true;
+  }
+  state_->Work.notify_all();
+  for (std::thread& t : state_->Threads) t.join();
+}
+
+void TPictureWriter::Save(const std::string& Base) {
+  TState::TJob job{Base, PictureSvg(ShownPicture()), {}};
+  std::unique_lock<std::mutex> hold(state_->Lock);
+  state_->Room.wait(hold, [this] { return state_->Jobs.size() < TState::kWaiting; });
+  if (!state_->Spare.empty()) {
+    job.Pixels = std::move(state_->Spare.back());
+    state_->Spare.pop_back();
+  }
+  hold.unlock();
+  CopySurfacePixels(job.Pixels);
+  hold.lock();
+  state_->Jobs.push_back(std::move(job));
+  hold.unlock();
+  state_->Work.notify_one();
+}
+
+int TPictureWriter::Failure(std::string* Why) const {
+  const std::lock_guard<std::mutex> hold(state_->Lock);
+  if (Why) *Why = state_->Why;
+  return state_->Error;
+}
+
+int TPictureWriter::Finish(std::string* Why) {
+  state_->Drain();
+  return Failure(Why);
 }
 
 void SetFinalPictureHook(std::function<void()> Hook_) { Hook() = std::move(Hook_); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,30 @@ std::string PictureSvg(const TPictureData& Picture);
 // (each created or truncated, never through a symbolic link). Returns 0, or
 // the run-time I/O error code with the file and the reason in <Why>.
 [[nodiscard]] int SavePictureFiles(const std::string& Base, std::string* Why = nullptr);
+
+// Saves pictures as SavePictureFiles does, the files written by threads of
+// their own: Save takes a copy of the pixels and the SVG text and returns at
+// once, so that a batch goes on deciphering while its pictures are encoded
+// (a PNG costs more than the deciphering of a small record). At most a few
+// pictures wait; Save waits for room. The first failure is kept and given by
+// Failure (0 while none) and by Finish, which waits until every picture is
+// written. A stop of the program (RunError, Halt) first waits for the
+// pictures begun.
+class TPictureWriter {
+ public:
+  TPictureWriter();
+  ~TPictureWriter();  // Finish, then the threads end
+  TPictureWriter(const TPictureWriter&) = delete;
+  TPictureWriter& operator=(const TPictureWriter&) = delete;
+
+  void Save(const std::string& Base);
+  [[nodiscard]] int Failure(std::string* Why = nullptr) const;
+  [[nodiscard]] int Finish(std::string* Why = nullptr);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
 
 // Called by the views once the final picture of a task is complete (the
 // result drawn, just before the wait for the last q); the hook (none by

@@ -46,11 +46,13 @@ class TBatchRun {
   void OpenFiles();
   void StartPictures();
   void RunRecord(const TB2dRecord& R);
+  void CheckPictures(bool Finish);
 
   const TBatchOptions& options_;
   std::unique_ptr<TTextIn> InputFile;
   TText OutputFile;
   std::unique_ptr<TResultsFiles> Results;
+  std::unique_ptr<TPictureWriter> Pictures;
   int RecordNo = 0;
 };
 
@@ -95,11 +97,19 @@ void TBatchRun::StartPictures() {
   }
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) RunError(rt::kPathNotFound, dir + " is not a folder");
-  SetFinalPictureHook([this, dir] {
-    std::string why;
-    const std::string base = dir + "/record-" + std::to_string(RecordNo);
-    if (const int err = SavePictureFiles(base, &why); err != 0) RunError(err, "cannot save the picture " + why);
-  });
+  Pictures = std::make_unique<TPictureWriter>();
+  SetFinalPictureHook([this, dir] { Pictures->Save(dir + "/record-" + std::to_string(RecordNo)); });
+}
+
+// A picture that could not be written stops the run, at the end of the
+// record during which the failure is noticed (the pictures are written while
+// the next records are deciphered), or at the end (Finish).
+void TBatchRun::CheckPictures(bool Finish) {
+  if (!Pictures) return;
+  std::string why;
+  if (const int err = Finish ? Pictures->Finish(&why) : Pictures->Failure(&why); err != 0) {
+    RunError(err, "cannot save the picture " + why);
+  }
 }
 
 void TBatchRun::RunRecord(const TB2dRecord& R) {
@@ -144,8 +154,10 @@ int TBatchRun::Run() {
     // Closed once the function was known: its report is written; the records
     // after it are not deciphered, and the status says the run was cut short.
     if (WindowClosed()) Halt(rt::kUserAbort, "The window was closed");
+    CheckPictures(false);
     if (Results) Results->EndRecord();
   }
+  CheckPictures(true);
   OutputFile.Close();
   if (Results) Results->Close();
   return 0;

@@ -380,4 +380,34 @@ TEST(Results, ShowreportReadsTheResultsAndSeparatesTheTable) {
   }
 }
 
+// A picture that cannot be written stops the run with the I/O status (the
+// reports completed before stay); a folder that is no folder is refused.
+TEST(Pictures, APictureThatCannotBeWrittenStopsTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& Dir)> setup;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"a file in place of the folder", [](const std::string& Dir) { WriteFileBytes(Dir + "/pics", "x"); }, 3,
+       "pics is not a folder"},
+      {"a link in place of a picture",
+       [](const std::string& Dir) {
+         fs::create_directory(Dir + "/pics");
+         ASSERT_EQ(::symlink((Dir + "/victim").c_str(), (Dir + "/pics/record-2.svg").c_str()), 0);
+       },
+       5, "cannot save the picture .*record-2.svg: it is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = MakeTempDir("pictures-refused");
+    WriteFileBytes(dir + "/b2d.dat", "10 10 2 3 12\n12 8 0 1 4\n15 10 1 0 6\n");
+    c.setup(dir);
+    const TRunResult r = RunProgram(kBatch, Headless(dir, Keys(3), {"--pictures", "pics"}));
+    EXPECT_EQ(r.Status, c.status) << r.Err;
+    EXPECT_TRUE(std::regex_search(r.Err, std::regex(c.message))) << r.Err;
+    EXPECT_FALSE(fs::exists(dir + "/victim"));
+  }
+}
+
 }  // namespace
