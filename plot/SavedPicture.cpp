@@ -20,7 +20,7 @@ namespace {
 // The drawing's size in SVG units, and the room around the grid for the
 // title, the axis labels and the legend.
 constexpr double kPlotWidth = 560, kPlotHeight = 400;
-constexpr double kLeft = 60, kTop = 50, kBottom = 90, kRight = 30;
+constexpr double kLeft = 60, kTop = 50, kBottom = 90, kRight = 70;
 // Grid points are drawn while they stay this far apart; otherwise the grid
 // shows as its outline.
 constexpr double kDotSpacing = 6;
