@@ -178,8 +178,9 @@ std::string TableInColumns(const std::vector<std::string_view>& Rows) {
       maxY = std::max(maxY, AsNumber(readings.back()[0][1]));
     }
   }
+  // The rows read, aligned together; a row left as it is keeps its place.
   std::vector<TCells> cells = {{"x", "y", "f(x,y)"}};
-  std::vector<std::size_t> unread;  // the rows left as they are, by index into cells
+  std::vector<std::string> unread(Rows.size() + 1);  // by row, from 1: the line as written, or ""
   for (std::size_t i = 0; i < Rows.size(); ++i) {
     std::vector<TCells> fit;
     for (const TCells& r : readings[i]) {
@@ -188,16 +189,15 @@ std::string TableInColumns(const std::vector<std::string_view>& Rows) {
     if (fit.size() == 1) {
       cells.push_back(fit[0]);
     } else {
-      unread.push_back(cells.size());
-      cells.push_back({std::string(Rows[i]) + " (?)"});
+      unread[i + 1] = std::string(Rows[i]) + " (?)";
     }
   }
-  std::string out;
   const std::string table = Aligned(cells);
   const std::vector<std::string_view> aligned = Lines(table);
-  // The unread rows as they are, outside the columns' alignment.
-  for (std::size_t i = 0; i < aligned.size(); ++i) {
-    out += std::find(unread.begin(), unread.end(), i) != unread.end() ? cells[i][0] : std::string(aligned[i]);
+  std::string out = std::string(aligned[0]) + "\n";
+  std::size_t next = 1;
+  for (std::size_t i = 1; i < unread.size(); ++i) {
+    out += unread[i].empty() ? std::string(aligned[next++]) : unread[i];
     out += '\n';
   }
   return out;
