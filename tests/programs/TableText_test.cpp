@@ -95,7 +95,7 @@ TEST(ReportWithColumns, SplitsTheRowsThatRunTogether) {
        "         x           y  f(x,y)\n         0           0       0\n1999999999           0       1\n"
        "         0  1999999999       1\n1999999999  1999999999       0\n"},
       {"seven digits each: one split", "12345671234567      0\n", "      x        y  f(x,y)\n1234567  1234567       0\n"},
-      {"ambiguous", "123456781234567      0\n", " x  y  f(x,y)\n123456781234567      0 (?)\n"},
+      {"ambiguous", "123456781234567      0\n", "x  y  f(x,y)\n123456781234567      0 (?)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
