@@ -125,12 +125,20 @@ void LinePart(std::string& Out, const TPictureLine& L, const TMapping& M, const 
          "\" stroke-width=\"3\"" + (Dashed ? " stroke-dasharray=\"8 5\"" : "") + "/>\n";
 }
 
-void MarksPart(std::string& Out, const std::vector<TPictureMark>& Marks, const TMapping& M, double Radius,
-               const char* Zero, const char* One, bool RingForOne) {
+// How marks are drawn: their radius, the colours for the values 0 and 1, and
+// whether the value 1 is a ring.
+struct TMarkStyle {
+  double Radius;
+  const char* Zero;
+  const char* One;
+  bool RingForOne;
+};
+
+void MarksPart(std::string& Out, const std::vector<TPictureMark>& Marks, const TMapping& M, const TMarkStyle& S) {
   for (const TPictureMark& p : Marks) {
-    const char* colour = p.Value ? Zero : One;
-    Out += "<circle cx=\"" + Num(M.X(p.X)) + "\" cy=\"" + Num(M.Y(p.Y)) + "\" r=\"" + Num(Radius) + "\"";
-    if (!p.Value && RingForOne) {
+    const char* colour = p.Value ? S.Zero : S.One;
+    Out += "<circle cx=\"" + Num(M.X(p.X)) + "\" cy=\"" + Num(M.Y(p.Y)) + "\" r=\"" + Num(S.Radius) + "\"";
+    if (!p.Value && S.RingForOne) {
       Out += std::string(" fill=\"#fff\" stroke=\"") + colour + "\" stroke-width=\"2\"/>\n";
     } else {
       Out += std::string(" fill=\"") + colour + "\"/>\n";
@@ -180,8 +188,8 @@ std::string PictureSvg(const TPictureData& P) {
   GridPart(out, P, m);
   if (P.HasSecret) LinePart(out, P.Secret, m, "#d4a000", true);
   if (P.HasLine) LinePart(out, P.Line, m, "#00a0a0", false);
-  MarksPart(out, P.Answers, m, 4, "#222", "#222", true);
-  MarksPart(out, P.Determining, m, 6, "#3c64dc", "#2ca02c", false);
+  MarksPart(out, P.Answers, m, {4, "#222", "#222", true});
+  MarksPart(out, P.Determining, m, {6, "#3c64dc", "#2ca02c", false});
   LegendPart(out, P, m);
   out += "</svg>\n";
   return out;

@@ -150,6 +150,30 @@ bool TakeValueOption(const TProgramInfo& Info, const std::vector<std::string>& A
 }
 }  // namespace
 
+namespace {
+// The line for an argument that is refused (the first one counts).
+void NoteSlip(const TProgramInfo& Info, const std::string& Arg, bool OptionsEnd, TCommandLine& Line) {
+  if (!Line.Message.empty()) return;
+  Line.Message = std::string(Info.Name) + ": " + (IsOption(Arg) && !OptionsEnd ? "unknown option '" : "unexpected argument '") +
+                 Arg + "' (" + Info.Name + " --help shows the usage)\n";
+}
+
+// An argument before "--" that is one of the program's options (--help and
+// --version included): true when taken.
+bool TakeOption(const TProgramInfo& Info, const std::vector<std::string>& Args, std::size_t& I, TCommandLine& Line) {
+  const std::string& arg = Args[I];
+  if (arg == "--help" || arg == "--version") {
+    if (Line.Action == TCommandLine::Run) Line.Action = arg == "--help" ? TCommandLine::ShowHelp : TCommandLine::ShowVersion;
+    return true;
+  }
+  if (HasFlag(Info.Flags, arg)) {
+    if (!HasFlag(Line.Flags, arg)) Line.Flags.push_back(arg);
+    return true;
+  }
+  return IsOption(arg) && TakeValueOption(Info, Args, I, Line);
+}
+}  // namespace
+
 TCommandLine ParseCommandLine(const TProgramInfo& Info, const std::vector<std::string>& Args) {
   TCommandLine line;
   bool optionsEnd = false;
@@ -157,17 +181,10 @@ TCommandLine ParseCommandLine(const TProgramInfo& Info, const std::vector<std::s
     const std::string& arg = Args[i];
     if (!optionsEnd && arg == "--") {
       optionsEnd = true;
-    } else if (!optionsEnd && (arg == "--help" || arg == "--version")) {
-      if (line.Action == TCommandLine::Run) line.Action = arg == "--help" ? TCommandLine::ShowHelp : TCommandLine::ShowVersion;
-    } else if (!optionsEnd && HasFlag(Info.Flags, arg)) {
-      if (!HasFlag(line.Flags, arg)) line.Flags.push_back(arg);
-    } else if (!optionsEnd && IsOption(arg) && TakeValueOption(Info, Args, i, line)) {
+    } else if (!optionsEnd && TakeOption(Info, Args, i, line)) {
       continue;
     } else if ((!optionsEnd && IsOption(arg)) || !Info.TakesFiles) {
-      if (line.Message.empty()) {
-        line.Message = std::string(Info.Name) + ": " + (IsOption(arg) && !optionsEnd ? "unknown option '" : "unexpected argument '") +
-                       arg + "' (" + Info.Name + " --help shows the usage)\n";
-      }
+      NoteSlip(Info, arg, optionsEnd, line);
     } else {
       line.Operands.push_back(arg);
     }
