@@ -1,10 +1,12 @@
 #include "plot/SavedPicture.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -282,7 +284,13 @@ TPictureWriter::TPictureWriter() : state_(std::make_unique<TState>()) {
   }();
   (void)hooked;
   g_mainThread = std::this_thread::get_id();
+  // The threads take no signal: Ctrl-C and the others reach the thread that
+  // waits for input and looks at the stop flag.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &old);
   for (int i = 0; i < TState::kThreads; ++i) state_->Threads.emplace_back([this] { state_->Serve(); });
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
   g_liveWriter = this;
 }
 
