@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/SpeedTricks.h"
 #include "platform/RunError.h"
 #include "graphics/WindowScale.h"
 #include "graphics/graph.h"
@@ -41,6 +42,7 @@ struct TWindow {
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
   bool Real = false;  // on an X11 or Wayland display
+  bool Unseen = false;  // open under the dummy driver: no SDL window, nothing shown
   bool VideoUp = false;
   bool Lost = false;  // the display connection broke: no more calls into it
   std::string VideoChoice;  // the environment the window was opened under
@@ -113,6 +115,7 @@ void TearDownWindow() {
   w.Renderer = nullptr;
   w.Window = nullptr;
   w.Real = false;
+  w.Unseen = false;
   if (w.VideoUp) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // With nothing else of SDL in use, end it all: SDL_Quit also lets go of
@@ -169,11 +172,26 @@ bool FinishOpening(const std::string& Driver) {
   }
   return true;
 }
+// Under the dummy driver no one sees a window: it opens without SDL (whose
+// library and the display stack behind it are then never loaded), draws only
+// into the surface, and no event ever comes from it.
+bool OpenUnseen() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!SpeedTricks().UnseenWithoutSdl || !chosen || std::strcmp(chosen, "dummy") != 0) return false;
+  TWindow& w = Win();
+  w.Unseen = true;
+  w.Real = false;
+  w.Lost = false;
+  w.VideoChoice = VideoChoice();
+  w.Caption.clear();
+  if (w.Title.empty()) w.Title = ProgramName();
+  return FinishOpening("dummy");
+}
 }  // namespace
 
 bool OpenGraphWindow(std::string& Why) {
   TWindow& w = Win();
-  if (w.Window && w.VideoChoice == VideoChoice()) {
+  if ((w.Window || w.Unseen) && w.VideoChoice == VideoChoice()) {
     w.Caption.clear();
     ShowTitle();
     // A new task: the window comes to the front and takes the keyboard, so
@@ -194,6 +212,7 @@ bool OpenGraphWindow(std::string& Why) {
     TearDownWindow();
     Why = why;
   };
+  if (OpenUnseen()) return true;
   // Leave SIGINT/SIGTERM to the keyboard service; render in software only.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");

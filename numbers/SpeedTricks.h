@@ -46,6 +46,13 @@ struct TSpeedTricks {
   // random 100 x 100 records 4.1x (bench/probebatch_bench --records-only
   // against a build without the cache). Peak memory +0.6 MiB.
   bool GridCache = true;
+  // graphics/graph_window: under SDL_VIDEODRIVER=dummy the window opens
+  // without SDL, which (with the display stack behind it) is then never
+  // loaded: no one can see that window or type into it (off: SDL's own dummy
+  // driver opens a hidden window, whose event queue tests can type into).
+  // The start of probebatch with an empty b2d.dat 2.6x less processor time
+  // (perf stat -r 40, 26 ms against 10 ms: 635 page faults against 189).
+  bool UnseenWithoutSdl = true;
 };
 
 namespace speed_detail {

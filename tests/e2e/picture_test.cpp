@@ -26,6 +26,7 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/Picture.h"
 #include "tests/support/SurfacePng.h"
+#include "tests/support/SdlDummyWindow.h"  // Ctrl+S is typed through SDL's event queue
 
 namespace fs = std::filesystem;
 

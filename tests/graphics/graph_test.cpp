@@ -15,12 +15,14 @@
 #include <vector>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "numbers/SpeedTricks.h"
 #include "graphics/graph.h"
 #include "graphics/graph_internal.h"
 #include "graphics/graph_window.h"
 #include "tests/support/PixelText.h"
+#include "tests/support/SdlDummyWindow.h"
 #include "tests/support/SurfacePng.h"
 
 namespace {
@@ -605,6 +607,36 @@ TEST(GraphLifecycle, TheCaptionFollowsTheProgramNameAfterADash) {
   SetWindowCaption("");
   EXPECT_STREQ(SDL_GetWindowTitle(w), "probeview");
   CloseGraph();
+}
+
+// In a child, as the programs open it: under the dummy driver the window
+// opens, keeps its title and caption and takes drawing, without SDL, whose
+// library (and the display stack behind it) never enters the process.
+[[noreturn]] void OpenUnseenWithoutSdl() {
+  TScopedSpeedTrick unseen(&TSpeedTricks::UnseenWithoutSdl, true);
+  int driver = Detect, mode = 0;
+  bool ok = true;
+  for (int task = 0; task < 2; ++task) {
+    InitGraph(driver, mode, "");
+    ok = ok && GraphResult() == grOk && GraphIsOpen() && !GraphWindowIsReal() && GraphWindowId() == 0;
+    ok = ok && GetPixel(13, 10) == 0;  // every task starts from a clear surface
+    SetWindowCaption("point (4, 0)");
+    ok = ok && WindowTitle() == "graph_test \u2014 point (4, 0)";
+    Circle(10, 10, 3);
+    PresentSurface();
+    ok = ok && GetPixel(13, 10) == kWhite;
+    CloseGraph();
+    ok = ok && WindowTitle() == "graph_test";
+  }
+  const bool sdlLoaded = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+  const bool xlibLoaded = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+  std::fprintf(stderr, "ok %d, SDL loaded %d, Xlib loaded %d\n", ok, sdlLoaded, xlibLoaded);
+  std::_Exit(ok && !sdlLoaded && !xlibLoaded ? 0 : 1);
+}
+
+TEST(GraphLifecycleDeathTest, DummyDriverOpensWithoutLoadingSdl) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(OpenUnseenWithoutSdl(), ::testing::ExitedWithCode(0), "ok 1, SDL loaded 0, Xlib loaded 0");
 }
 
 // In a child: no display of any kind and no driver chosen.

@@ -26,6 +26,7 @@
 #include "graphics/input.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/SdlDummyWindow.h"
 
 namespace {
 

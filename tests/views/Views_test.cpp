@@ -18,6 +18,7 @@
 #include "graphics/input.h"
 #include "plot/gl.h"
 #include "tests/support/Picture.h"
+#include "tests/support/SdlDummyWindow.h"
 
 namespace {
 

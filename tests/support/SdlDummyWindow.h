@@ -1,0 +1,18 @@
+// For tests that type into the window through SDL's event queue: the window
+// opened under SDL_VIDEODRIVER=dummy is SDL's own hidden window (the programs
+// open it without SDL, where no one can type into it). Include once in the
+// test's source; it holds for every test of the executable, death tests'
+// children included.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "numbers/SpeedTricks.h"
+
+namespace test_support {
+class TSdlDummyWindow : public ::testing::Environment {
+ public:
+  void SetUp() override { SpeedTricks().UnseenWithoutSdl = false; }
+};
+inline ::testing::Environment* const g_sdlDummyWindow = ::testing::AddGlobalTestEnvironment(new TSdlDummyWindow);
+}  // namespace test_support
