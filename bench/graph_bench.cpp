@@ -25,6 +25,8 @@ void Report(const char* what, int n, Clock::duration d) {
 }  // namespace
 
 int main() {
+  // The picture is what is timed: SDL's hidden window, drawn into.
+  SpeedTricks().UnseenWithoutSdl = false;
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   int driver = Detect, mode = 0;
   InitGraph(driver, mode, "");

@@ -157,6 +157,8 @@ void EntryWaitTwoSeconds(const char* Where) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The picture is what is timed: SDL's hidden window, drawn into.
+  SpeedTricks().UnseenWithoutSdl = false;
   if (argc > 1 && std::strcmp(argv[1], "wait") == 0) {
     const char* D = std::getenv("SDL_VIDEODRIVER");
     WaitTwoSeconds(D && *D ? D : "real display");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "numbers/SpeedTricks.h"
 #include "views/GraphAlg.h"
 #include "platform/StdinBuffer.h"
 #include "graphics/graph.h"
@@ -66,6 +67,8 @@ double Median(std::vector<double> V) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The picture is what is timed: SDL's hidden window, drawn into.
+  SpeedTricks().UnseenWithoutSdl = false;
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   const int Functions = argc > 1 ? std::atoi(argv[1]) : 30;
   SetWindowTitle("probeview");

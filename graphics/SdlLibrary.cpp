@@ -17,9 +17,6 @@
 //    these in every wait and never needs the library.
 // Where the library cannot be opened, the calls that need it fail as SDL's
 // own do (a null window, -1, SDL_FALSE), and SDL_GetError names the reason.
-//
-// A program or test that links the libraries itself gets the same functions:
-// the lookup finds the library already loaded.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -59,17 +56,11 @@ void* Open(TSharedLibrary& Lib) {
   return Lib.Handle;
 }
 
-// The library when it is already open (by an earlier call here, or linked
-// into the process), without opening it.
-void* IfOpen(TSharedLibrary& Lib) {
-  if (Lib.Handle) return Lib.Handle;
-  void* handle = dlopen(Lib.Name, RTLD_NOW | RTLD_NOLOAD);
-  if (handle) {
-    Lib.Tried = true;
-    Lib.Handle = handle;
-  }
-  return handle;
-}
+// The library when an earlier call here has opened it, without opening it.
+// (Every call into it comes through here, even in a process that links it
+// itself: these definitions come first. So a library not opened here has not
+// been started.)
+void* IfOpen(TSharedLibrary& Lib) { return Lib.Handle; }
 
 template <class F>
 F Lookup(void* Handle, const char* Name) {

@@ -262,7 +262,7 @@ void SetViewPort(int x1, int y1, int x2, int y2, bool Clip) {
 }
 
 void ClearViewPort() {
-  if (!RequireOpen()) return;
+  if (!RequireOpen() || GraphWindowUnseen()) return;
   TState& s = State();
   const auto Bk = static_cast<std::uint8_t>(s.BkColor);
   if (s.VX1 == 0 && s.VY1 == 0 && s.VX2 == kWidth - 1 && s.VY2 == kHeight - 1) {
@@ -339,7 +339,7 @@ void SetTextStyle(int Font, int Direction, int CharSize) {
 void GetTextSettings(TextSettingsType& T) { T = State().Text; }
 
 void OutTextXY(int x, int y, const std::string& Text) {
-  if (!RequireOpen()) return;
+  if (!RequireOpen() || GraphWindowUnseen()) return;
   DrawText(x, y, Text);
 }
 
@@ -356,13 +356,13 @@ void MoveTo(int x, int y) {
 void LineTo(int x, int y) {
   if (!RequireOpen()) return;
   TState& s = State();
-  StyledLine(s.PenX, s.PenY, x, y);
+  if (!GraphWindowUnseen()) StyledLine(s.PenX, s.PenY, x, y);
   s.PenX = x;
   s.PenY = y;
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  if (!RequireOpen()) return;
+  if (!RequireOpen() || GraphWindowUnseen()) return;
   StyledLine(x1, y1, x2, y2);
 }
 
@@ -370,7 +370,7 @@ int GetX() { return State().PenX; }
 int GetY() { return State().PenY; }
 
 void PutPixel(int x, int y, int Color) {
-  if (!RequireOpen()) return;
+  if (!RequireOpen() || GraphWindowUnseen()) return;
   raster::TCanvas c = Canvas();
   c.Put(x, y, Color);
   MarkDrawn(c);
@@ -382,6 +382,7 @@ void Circle(int x, int y, int Radius) {
     State().Result = grError;
     return;
   }
+  if (GraphWindowUnseen()) return;
   raster::TCanvas c = Canvas();
   raster::EllipseOutline(c, x, y, Radius, Radius, State().Color, State().Line.thickness);
   MarkDrawn(c);
@@ -393,6 +394,7 @@ void FillEllipse(int x, int y, int XRadius, int YRadius) {
     State().Result = grError;
     return;
   }
+  if (GraphWindowUnseen()) return;
   raster::TCanvas c = Canvas();
   raster::FillEllipse(c, x, y, XRadius, YRadius, CurrentFill(), State().Color);
   MarkDrawn(c);
@@ -404,6 +406,7 @@ void FillPoly(int NumPoints, const PointType* Points) {
     State().Result = grError;
     return;
   }
+  if (GraphWindowUnseen()) return;
   std::vector<raster::TPixel> pts(static_cast<std::size_t>(NumPoints));
   for (std::size_t i = 0; i < pts.size(); ++i) pts[i] = {Points[i].x, Points[i].y};
   const TState& s = State();

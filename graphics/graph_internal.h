@@ -137,6 +137,10 @@ bool PlainDrawing();  // !SpeedTricks().DrawingShortcuts
 // choice in the environment changed. Closing leaves the window on the screen
 // with its last picture for the next task; destroying takes it down (at exit).
 bool OpenGraphWindow(std::string& Why);
+// True while the window is open unseen (under the dummy driver, without SDL):
+// no one can see the picture, so lines, shapes and text are not drawn; the
+// settings, the pen and the statuses of the calls stay as they would be.
+bool GraphWindowUnseen();
 void CloseGraphWindow();
 void DestroyGraphWindow();
 // Called when the connection to the display broke: from then on nothing calls

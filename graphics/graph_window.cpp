@@ -139,6 +139,8 @@ void DestroyGraphWindow() { TearDownWindow(); }
 
 void MarkGraphWindowLost() { Win().Lost = true; }
 
+bool GraphWindowUnseen() { return Win().Unseen; }
+
 namespace {
 // SDL names a software renderer that could not get its memory "Couldn't find
 // matching render driver". Where the memory it needs (the window's surface

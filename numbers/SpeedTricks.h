@@ -48,10 +48,12 @@ struct TSpeedTricks {
   bool GridCache = true;
   // graphics/graph_window: under SDL_VIDEODRIVER=dummy the window opens
   // without SDL, which (with the display stack behind it) is then never
-  // loaded: no one can see that window or type into it (off: SDL's own dummy
-  // driver opens a hidden window, whose event queue tests can type into).
-  // The start of probebatch with an empty b2d.dat 2.6x less processor time
-  // (perf stat -r 40, 26 ms against 10 ms: 635 page faults against 189).
+  // loaded, and nothing is drawn into it: no one can see that window or type
+  // into it (off: SDL's own dummy driver opens a hidden window, which tests
+  // type into through SDL's event queue, and the picture is drawn, for tests
+  // that read its pixels). The start of probebatch with an empty b2d.dat 2.6x
+  // less processor time (perf stat -r 40, 26 ms against 10 ms: 635 page
+  // faults against 189).
   bool UnseenWithoutSdl = true;
 };
 

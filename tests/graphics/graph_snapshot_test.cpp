@@ -13,6 +13,7 @@
 #include "numbers/SpeedTricks.h"
 #include "graphics/graph.h"
 #include "graphics/graph_snapshot.h"
+#include "tests/support/SdlDummyWindow.h"
 
 namespace {
 

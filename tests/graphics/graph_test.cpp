@@ -610,8 +610,9 @@ TEST(GraphLifecycle, TheCaptionFollowsTheProgramNameAfterADash) {
 }
 
 // In a child, as the programs open it: under the dummy driver the window
-// opens, keeps its title and caption and takes drawing, without SDL, whose
-// library (and the display stack behind it) never enters the process.
+// opens and keeps its title and caption without SDL, whose library (and the
+// display stack behind it) never enters the process; nothing is drawn, and
+// a call keeps its status.
 [[noreturn]] void OpenUnseenWithoutSdl() {
   TScopedSpeedTrick unseen(&TSpeedTricks::UnseenWithoutSdl, true);
   int driver = Detect, mode = 0;
@@ -623,8 +624,15 @@ TEST(GraphLifecycle, TheCaptionFollowsTheProgramNameAfterADash) {
     SetWindowCaption("point (4, 0)");
     ok = ok && WindowTitle() == "graph_test \u2014 point (4, 0)";
     Circle(10, 10, 3);
+    Line(0, 10, 20, 10);
+    OutTextXY(0, 0, "x");
+    ok = ok && GraphResult() == grOk && GetPixel(13, 10) == 0;
+    Circle(10, 10, -1);
+    ok = ok && GraphResult() == grError;
+    MoveTo(1, 2);
+    LineTo(30, 40);
+    ok = ok && GetX() == 30 && GetY() == 40;
     PresentSurface();
-    ok = ok && GetPixel(13, 10) == kWhite;
     CloseGraph();
     ok = ok && WindowTitle() == "graph_test";
   }

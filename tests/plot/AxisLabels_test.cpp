@@ -9,6 +9,7 @@
 #include "graphics/graph.h"
 #include "plot/AxisLabels.h"
 #include "plot/gl.h"
+#include "tests/support/SdlDummyWindow.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "graphics/graph.h"
 #include "plot/GridCache.h"
 #include "plot/gl.h"
+#include "tests/support/SdlDummyWindow.h"
 
 namespace {
 

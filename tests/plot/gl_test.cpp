@@ -22,6 +22,7 @@
 #include "graphics/input.h"
 #include "plot/AxisLabels.h"
 #include "plot/gl.h"
+#include "tests/support/SdlDummyWindow.h"
 
 namespace {
 
