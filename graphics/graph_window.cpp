@@ -182,19 +182,26 @@ bool FinishOpening(const std::string& Driver) {
   }
   return true;
 }
+// A window just opened (Real: on a display) for the environment of now,
+// asking nothing yet, titled with the program unless a title was given.
+void MarkOpened(bool Real) {
+  TWindow& w = Win();
+  w.Real = Real;
+  w.Lost = false;
+  w.VideoChoice = VideoChoice();
+  w.Caption.clear();
+  w.Progress.clear();
+  if (w.Title.empty()) w.Title = ProgramName();
+}
+
 // Under the dummy driver no one sees a window: it opens without SDL (whose
 // library and the display stack behind it are then never loaded), draws only
 // into the surface, and no event ever comes from it.
 bool OpenUnseen() {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (!SpeedTricks().UnseenWithoutSdl || !chosen || std::strcmp(chosen, "dummy") != 0) return false;
-  TWindow& w = Win();
-  w.Unseen = true;
-  w.Real = false;
-  w.Lost = false;
-  w.VideoChoice = VideoChoice();
-  w.Caption.clear();
-  if (w.Title.empty()) w.Title = ProgramName();
+  Win().Unseen = true;
+  MarkOpened(false);
   return FinishOpening("dummy");
 }
 }  // namespace
@@ -260,12 +267,7 @@ bool OpenGraphWindow(std::string& Why) {
                 "\" shows no window); SDL_VIDEODRIVER=dummy runs without a display");
     return false;
   }
-  w.Real = !dummy;
-  w.Lost = false;
-  w.VideoChoice = VideoChoice();
-  w.Caption.clear();
-  w.Progress.clear();
-  if (w.Title.empty()) w.Title = ProgramName();
+  MarkOpened(!dummy);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (dummy ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   // A new window opens at the whole-number scale that suits the screen; a
   // window kept from an earlier task keeps the size the person gave it.
